@@ -1,0 +1,53 @@
+#pragma once
+// File access by bare name. Reads look in the writable folder first, then in
+// the asset root and each search folder in order; the first hit wins. Writes
+// of bare names land in the writable folder, atomically and durably.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Value.h"
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // The asset root ("Resources" on desktop); search folders are relative to it.
+    void setAssetRoot(const std::string& path);
+    const std::string& getAssetRoot() const;
+    // Appends a folder (relative to the asset root) at the end of the search list.
+    void addSearchPath(const std::string& folder);
+    const std::vector<std::string>& getSearchPaths() const;
+    void clearSearchPaths();
+
+    // The writable folder, with a trailing '/'. Default: $XDG_DATA_HOME/contrio/
+    // (or ~/.local/share/contrio/); created on first use.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+    // Absolute path of `name`, or "" when it is found nowhere. Absolute and
+    // explicitly relative ("./x") names are taken as they are.
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+
+    // Whole file as bytes/text; "" when missing or unreadable.
+    std::string getStringFromFile(const std::string& name) const;
+    // Writes the whole file: temporary in the same folder, fsync, rename,
+    // fsync of the folder. A bare name goes to the writable folder.
+    bool writeStringToFile(const std::string& data, const std::string& name) const;
+
+    // XML property-list dictionary; an empty map when missing or malformed.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    bool writeValueMapToFile(const ValueMap& dict, const std::string& name) const;
+
+private:
+    std::string resolveWritePath(const std::string& name) const;
+
+    std::string assetRoot_ = "Resources";
+    std::vector<std::string> searchPaths_;
+    std::string writablePath_;
+};
+
+}  // namespace engine

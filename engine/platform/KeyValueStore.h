@@ -1,0 +1,42 @@
+#pragma once
+// The persistent key-value store: typed values under string keys. Writes are
+// visible at once; flush() makes them durable (a kill -9 after flush loses
+// nothing). A damaged store is set aside with one log line and the game
+// starts from defaults.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    static KeyValueStore* getInstance();
+    // Closes the open store and opens the one at `path` (tests, and the
+    // desktop default "<writable>/store.db").
+    static void openAt(const std::string& path);
+    // Closes the store (flushing it) so the next getInstance() reopens.
+    static void close();
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false);
+    int getIntegerForKey(const std::string& key, int defaultValue = 0);
+    double getDoubleForKey(const std::string& key, double defaultValue = 0.0);
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setDoubleForKey(const std::string& key, double value);
+    void setStringForKey(const std::string& key, const std::string& value);
+
+    // Commits every write so far to storage.
+    void flush();
+
+    ~KeyValueStore();
+
+private:
+    explicit KeyValueStore(const std::string& path);
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

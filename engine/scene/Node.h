@@ -1,0 +1,178 @@
+#pragma once
+// The scene-graph node: a transform, children ordered by z (equal z: order of
+// arrival), visibility, opacity and colour that can cascade to children, tags
+// and names, and the actions that run on it. A parent retains its children.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Action;
+class Renderer;
+class Scene;
+
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    // An autoreleased empty node, or nullptr when init() fails.
+    static Node* create();
+    virtual bool init();
+
+    // Children -------------------------------------------------------------
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int localZOrder);
+    virtual void addChild(Node* child, int localZOrder, int tag);
+    virtual void addChild(Node* child, int localZOrder, const std::string& name);
+    // Stops the child's actions (when cleanup) and releases it; it gets onExit if running.
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    void removeChildByName(const std::string& name, bool cleanup = true);
+    virtual void removeAllChildren(bool cleanup = true);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    // Children sorted by drawing order.
+    const std::vector<Node*>& getChildren() const;
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return localZOrder_; }
+
+    // Identity ---------------------------------------------------------------
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+
+    // Transform (position in the parent's space, in design units) -----------
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    // Normalised point of the content box that sits at the position; (0, 0) by
+    // default, (0.5, 0.5) for pictures and labels. Ignored when
+    // isIgnoreAnchorPointForPosition() (layers and scenes).
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    Vec2 getAnchorPointInPoints() const;
+    void setIgnoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize_; }
+    void setScale(float scale) { setScaleX(scale); setScaleY(scale); }
+    void setScale(float sx, float sy) { setScaleX(sx); setScaleY(sy); }
+    virtual void setScaleX(float sx);
+    virtual void setScaleY(float sy);
+    // Uniform scale; meaningful when x and y scales are equal.
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise on screen.
+    virtual void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+
+    // Node space -> parent space.
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // The content box in the parent's space.
+    Rect getBoundingBox() const;
+
+    // Look --------------------------------------------------------------------
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    // Visible and every ancestor visible.
+    bool isVisibleInTree() const;
+    virtual void setOpacity(uint8_t opacity);
+    uint8_t getOpacity() const { return realOpacity_; }
+    // Own opacity times the parent's displayed opacity when the parent cascades.
+    uint8_t getDisplayedOpacity() const { return displayedOpacity_; }
+    virtual void setColor(const Color3B& color);
+    const Color3B& getColor() const { return realColor_; }
+    const Color3B& getDisplayedColor() const { return displayedColor_; }
+    void setCascadeOpacityEnabled(bool enabled);
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool enabled);
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+
+    // Life cycle --------------------------------------------------------------
+    // The node (or an ancestor) entered the running scene; children follow.
+    virtual void onEnter();
+    // Called after a transition into the node's scene has finished.
+    virtual void onEnterTransitionDidFinish();
+    // Called when a transition away from the node's scene starts.
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops the node's actions and timers and those of its children.
+    virtual void cleanup();
+
+    // Actions -------------------------------------------------------------------
+    // Starts `action` on this node (retained until it ends); returns it.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    void stopAllActionsByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    std::size_t getNumberOfRunningActions() const;
+
+    // Drawing -----------------------------------------------------------------------
+    // Draws this node and its subtree (children with z < 0 first, then the node,
+    // then the others). `parentTransform` maps the parent's space to the screen.
+    virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
+    // Draws the node's own content; `transform` maps its space to the screen.
+    virtual void draw(Renderer& renderer, const AffineTransform& transform);
+
+    // The scene this node is attached to, or nullptr.
+    Scene* getScene() const;
+    // Order of arrival among siblings, used to keep equal-z children stable and
+    // for the touch priority of the scene graph.
+    unsigned getOrderOfArrival() const { return orderOfArrival_; }
+
+protected:
+    Node();
+    ~Node() override;
+
+    void sortChildrenIfNeeded() const;
+    virtual void updateDisplayedOpacity(uint8_t parentOpacity);
+    virtual void updateDisplayedColor(const Color3B& parentColor);
+
+    Node* parent_ = nullptr;
+    mutable std::vector<Node*> children_;
+    mutable bool childrenNeedSort_ = false;
+    int localZOrder_ = 0;
+    unsigned orderOfArrival_ = 0;
+    int tag_ = kInvalidTag;
+    std::string name_;
+
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    float rotation_ = 0.0f;
+    bool ignoreAnchorPointForPosition_ = false;
+
+    bool visible_ = true;
+    uint8_t realOpacity_ = 255;
+    uint8_t displayedOpacity_ = 255;
+    Color3B realColor_ = Color3B::WHITE;
+    Color3B displayedColor_ = Color3B::WHITE;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
+    bool running_ = false;
+};
+
+}  // namespace engine
