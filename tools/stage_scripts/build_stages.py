@@ -22,10 +22,15 @@ Script syntax, one statement per line (blank lines and '#' lines are skipped):
   flags: '-> <label>' jumps instead of falling through to the next line,
          '[S]' '[A]' '[B]' clear the stage with that grade, '[GO]' ends the run.
 
+Answers may be written in any order; the cards are stacked in file order, so
+the compiler mixes each question's answers with a fixed seed (stage id and
+line position) and the best answer does not always sit at the bottom.
+
 Usage: build_stages.py [--check]   (--check compares instead of writing)
 """
 import json
 import os
+import random
 import re
 import sys
 
@@ -107,6 +112,8 @@ def compile_stage(stage_id, stage, cast):
     comments = []
     lines = stage["lines"]
     for position, line in enumerate(lines):
+        options = list(line["options"])
+        random.Random(stage_id * 1000 + position).shuffle(options)
         if line["end"] or line["options"]:
             next_id = position  # never followed: the run ends here or an answer decides
         elif line["jump"]:
@@ -131,7 +138,7 @@ def compile_stage(stage_id, stage, cast):
                 "next_id": resolve(o["target"], o["where"]),
                 "need_item": item_json(stage, o["need"]),
                 "get_item": item_json(stage, o["get"]),
-            } for k, o in enumerate(line["options"])],
+            } for k, o in enumerate(options)],
         })
     for grade in ("s", "a", "b"):
         if grade not in stage["result"]:
