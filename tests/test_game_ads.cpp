@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Ads/Admob.h"
 #include "Ads/AdsManager.h"
+#include "BuildSettings.h"
 #include "Manager/TrapRectangleAdManager.h"
 #include "Util/GoogleAnalytics.h"
 #include "Util/JavaClasses.h"
