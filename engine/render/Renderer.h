@@ -3,11 +3,24 @@
 // submit and hands it to a device: the GL device on desktop and under the
 // offscreen video driver, or the null device, which draws nothing but still
 // counts what it would have drawn.
+//
+// Coordinates: nodes submit vertices already transformed into the design
+// space of the current target (the screen: 640 x 1136 design units under
+// show-all; a render texture: its own content box). Colours are premultiplied:
+// use premultiply() on a colour and an opacity.
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
 
 namespace engine {
+
+class Texture2D;
+class RenderTexture;
 
 struct RenderStats {
     unsigned drawCalls = 0;
@@ -17,17 +30,147 @@ struct RenderStats {
     unsigned quads = 0;
 };
 
+// Four corners of a textured rectangle.
+struct Quad {
+    Vertex bl, br, tl, tr;
+
+    // `rect` in node space mapped by `transform`; `uv` the texture area
+    // (normalised, origin top left: uv.origin = top-left corner); `color` premultiplied.
+    static Quad make(const AffineTransform& transform, const Rect& rect, const Rect& uv, Color4B color);
+};
+
+// A colour with an opacity folded in, premultiplied for the renderer.
+Color4B premultiply(const Color3B& color, uint8_t opacity);
+Color4B premultiply(const Color4B& straight);
+
 class Renderer {
 public:
-    virtual ~Renderer() = default;
-    // Starts a frame of the given size in design units (clears, resets stats).
+    // A renderer on the null device with a 640 x 1136 pixel frame.
+    Renderer();
+    explicit Renderer(std::unique_ptr<RenderDevice> device);
+    virtual ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer textures belong to now (the newest one alive), or nullptr.
+    static Renderer* current();
+    // Distinguishes renderers over the process's life, so textures notice a new device.
+    unsigned getSerial() const { return serial_; }
+    RenderDevice& getDevice() { return *device_; }
+
+    // Starts a frame of the given size in design units: clears the whole
+    // framebuffer to the bar colour, then fits the design area under show-all
+    // (uniform scale, centred) and clears it to the clear colour; resets stats.
     virtual void beginFrame(const Size& designSize);
-    // Flushes the batch and presents.
+    // Flushes the batch, hands the frame to a pending capture, and presents.
     virtual void endFrame();
     const RenderStats& getStats() const { return stats_; }
+    // Totals since the renderer was created.
+    const RenderStats& getTotals() const { return totals_; }
 
-protected:
+    void setClearColor(const Color4F& color) { clearColor_ = color; }
+    void setBarColor(const Color4F& color) { barColor_ = color; }
+    // Where the design area lies in the framebuffer (pixels, bottom-left origin).
+    const PixelRect& getFrameViewport() const { return frameViewport_; }
+    // Framebuffer pixels per design unit in the current frame.
+    float getFrameScale() const { return frameScale_; }
+
+    // Submission -----------------------------------------------------------
+    // Textured quads; consecutive submissions with the same texture, blend and
+    // clip state go out in one draw call. A null texture draws plain colour.
+    void drawQuads(Texture2D* texture, const Quad* quads, std::size_t count,
+                   const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+    void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
+        drawQuads(texture, &quad, 1, blend);
+    }
+    // Indexed triangles (meshes such as grid effects), batched like quads.
+    void drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                       const uint16_t* indices, std::size_t indexCount,
+                       const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+    // A filled rectangle in node space; `color` is straight (not premultiplied).
+    void fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color);
+    // Sends the pending batch to the device.
+    void flush();
+
+    // Clipping ---------------------------------------------------------------
+    // Restricts drawing to `rect` (node space under `transform`, its bounds on
+    // the target), intersected with the enclosing scissor.
+    void pushScissor(const AffineTransform& transform, const Rect& rect);
+    void popScissor();
+    // Stencil clipping, nestable: draws between beginStencilMask() and
+    // beginStencilContent() shape the mask (texels with alpha above
+    // `alphaThreshold` count; >= 1 means whole quads); draws up to
+    // endStencilContent() show only inside the mask (outside when inverted).
+    // endStencilContent() must be followed by the same mask draws again and
+    // then endStencilMask(), which removes the mask.
+    void beginStencilMask(float alphaThreshold);
+    void beginStencilContent(bool inverted);
+    void endStencilContent();
+    void endStencilMask();
+
+    // Render targets -----------------------------------------------------------
+    // Draws go into `target` until popTarget(); clears it first when asked.
+    void pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor = Color4F{0, 0, 0, 0});
+    void popTarget();
+
+    // Statistics and read-back ------------------------------------------------------
+    // Text code reports each glyph it rasterises into an atlas; counted into the next frame's stats.
+    void countGlyphsRasterised(unsigned count);
+    // Calls `onFrame` with the next finished frame (the whole framebuffer) before it is presented.
+    void captureNextFrame(std::function<void(const Image&)> onFrame);
+    // Reads the default framebuffer now; rows top first. Empty on the null device.
+    Image readFramebuffer();
+
+    // The 1 x 1 white texture plain colour draws use.
+    Texture2D* getWhiteTexture();
+
+private:
+    // One stencil clip in progress on a target.
+    struct StencilClip {
+        enum class Phase { Mask, Content, Erase };
+        uint8_t base = 0;
+        bool inverted = false;
+        Phase phase = Phase::Mask;
+        float threshold = 1.0f;
+    };
+    struct TargetState {
+        DeviceTarget target = 0;
+        PixelRect viewport;
+        Rect designArea;
+        std::vector<PixelRect> scissors;
+        std::vector<StencilClip> clips;
+    };
+
+    void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
+                const uint16_t* indices, std::size_t indexCount, std::size_t quadCount);
+    DrawState currentState(DeviceTexture texture, const BlendFunc& blend) const;
+    void bindTarget(DeviceTarget target);
+    void applyViewport(const TargetState& state);
+    PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;
+    TargetState& top() { return targets_.back(); }
+    const TargetState& top() const { return targets_.back(); }
+
+    std::unique_ptr<RenderDevice> device_;
+    unsigned serial_ = 0;
     RenderStats stats_;
+    RenderStats totals_;
+    unsigned pendingGlyphs_ = 0;
+    bool inFrame_ = false;
+
+    Color4F clearColor_{0, 0, 0, 1};
+    Color4F barColor_{0, 0, 0, 1};
+    PixelRect frameViewport_;
+    float frameScale_ = 1.0f;
+    std::vector<TargetState> targets_;
+    DeviceTarget boundTarget_ = 0;
+    DeviceTexture lastBoundTexture_ = 0;
+
+    DrawState batchState_;
+    std::vector<Vertex> batchVertices_;
+    std::vector<uint16_t> batchIndices_;
+
+    Texture2D* white_ = nullptr;
+    std::function<void(const Image&)> capture_;
 };
 
 }  // namespace engine

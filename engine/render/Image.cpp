@@ -1,0 +1,55 @@
+#include "engine/render/Image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+namespace engine {
+
+Color4B Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
+    const uint8_t* p = rgba.data() + (std::size_t(y) * width + x) * 4;
+    return Color4B(p[0], p[1], p[2], p[3]);
+}
+
+bool Image::decode(const std::string& bytes) {
+    *this = Image{};
+    if (bytes.empty()) return false;
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                                          &channels, 4);
+    if (!data) return false;
+    width = w;
+    height = h;
+    rgba.assign(data, data + std::size_t(w) * h * 4);
+    stbi_image_free(data);
+    return true;
+}
+
+bool Image::probeSize(const std::string& bytes, int& w, int& h) {
+    int channels = 0;
+    return stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h,
+                                 &channels) != 0;
+}
+
+void Image::premultiplyAlpha() {
+    for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const unsigned a = rgba[i + 3];
+        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
+    }
+}
+
+bool Image::savePNG(const std::string& path) const {
+    if (empty() || rgba.size() != std::size_t(width) * height * 4) return false;
+    const std::string temp = path + ".part";
+    if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return std::rename(temp.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace engine

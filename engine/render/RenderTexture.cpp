@@ -1,0 +1,76 @@
+#include "engine/render/RenderTexture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(float width, float height, float pixelScale) {
+    auto* node = new RenderTexture();
+    if (!node->initWithSize(width, height, pixelScale)) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool RenderTexture::initWithSize(float width, float height, float pixelScale) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    resize(width, height, pixelScale);
+    return texture_ != nullptr;
+}
+
+RenderTexture::~RenderTexture() {
+    releaseTarget();
+    if (texture_) texture_->release();
+}
+
+void RenderTexture::releaseTarget() {
+    Renderer* renderer = Renderer::current();
+    if (target_ != 0 && renderer && renderer->getSerial() == targetSerial_) {
+        renderer->getDevice().destroyTarget(target_);
+    }
+    target_ = 0;
+    targetSerial_ = 0;
+    targetTexture_ = 0;
+}
+
+void RenderTexture::resize(float width, float height, float pixelScale) {
+    const int pw = std::max(1, int(std::ceil(width * pixelScale)));
+    const int ph = std::max(1, int(std::ceil(height * pixelScale)));
+    setContentSize(Size(width, height));
+    pixelScale_ = pixelScale;
+    if (texture_ && texture_->getPixelsWide() == pw && texture_->getPixelsHigh() == ph) return;
+    releaseTarget();
+    if (texture_) texture_->release();
+    texture_ = new Texture2D();
+    texture_->width_ = pw;
+    texture_->height_ = ph;
+    texture_->deviceOnly_ = true;
+}
+
+DeviceTarget RenderTexture::prepareTarget(Renderer& renderer) {
+    const DeviceTexture texture = texture_->prepare(renderer);
+    if (target_ == 0 || targetSerial_ != renderer.getSerial() || targetTexture_ != texture) {
+        target_ = renderer.getDevice().createTarget(texture, texture_->getPixelsWide(), texture_->getPixelsHigh());
+        targetSerial_ = renderer.getSerial();
+        targetTexture_ = texture;
+    }
+    return target_;
+}
+
+void RenderTexture::begin(Renderer& renderer, bool clear, const Color4F& clearColor) {
+    renderer.pushTarget(*this, clear, clearColor);
+}
+
+void RenderTexture::end(Renderer& renderer) { renderer.popTarget(); }
+
+void RenderTexture::draw(Renderer& renderer, const AffineTransform& transform) {
+    // Framebuffer rows run bottom-up, so the texture is sampled upside down.
+    renderer.drawQuad(texture_, Quad::make(transform, getDesignArea(), Rect(0, 1, 1, -1),
+                                           premultiply(displayedColor_, displayedOpacity_)));
+}
+
+}  // namespace engine

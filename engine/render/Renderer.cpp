@@ -1,0 +1,342 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+
+Renderer* g_current = nullptr;
+unsigned g_nextSerial = 1;
+
+// uint16_t indices cap a batch.
+constexpr std::size_t kMaxBatchVertices = 65532;
+
+uint8_t mulDiv255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
+
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+    const int x0 = std::max(a.x, b.x);
+    const int y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width);
+    const int y1 = std::min(a.y + a.height, b.y + b.height);
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+Quad Quad::make(const AffineTransform& t, const Rect& rect, const Rect& uv, Color4B color) {
+    const float u0 = uv.getMinX(), u1 = uv.getMaxX();
+    const float vTop = uv.getMinY(), vBottom = uv.getMaxY();
+    Quad q;
+    q.bl = {t.apply({rect.getMinX(), rect.getMinY()}), color, {u0, vBottom}};
+    q.br = {t.apply({rect.getMaxX(), rect.getMinY()}), color, {u1, vBottom}};
+    q.tl = {t.apply({rect.getMinX(), rect.getMaxY()}), color, {u0, vTop}};
+    q.tr = {t.apply({rect.getMaxX(), rect.getMaxY()}), color, {u1, vTop}};
+    return q;
+}
+
+Color4B premultiply(const Color3B& c, uint8_t opacity) {
+    return Color4B(mulDiv255(c.r, opacity), mulDiv255(c.g, opacity), mulDiv255(c.b, opacity), opacity);
+}
+
+Color4B premultiply(const Color4B& s) { return premultiply(Color3B{s.r, s.g, s.b}, s.a); }
+
+Renderer::Renderer() : Renderer(std::make_unique<NullRenderDevice>(640, 1136)) {}
+
+Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)), serial_(g_nextSerial++) {
+    g_current = this;
+    targets_.emplace_back();
+}
+
+Renderer::~Renderer() {
+    if (white_) {
+        white_->release();
+        white_ = nullptr;
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+Renderer* Renderer::current() { return g_current; }
+
+Texture2D* Renderer::getWhiteTexture() {
+    if (!white_) {
+        white_ = Texture2D::createEmpty(1, 1);
+        const uint8_t opaque[4] = {255, 255, 255, 255};
+        white_->updateRegion(0, 0, 1, 1, opaque);
+        white_->setLinearFilter(false);
+        white_->retain();
+    }
+    return white_;
+}
+
+void Renderer::beginFrame(const Size& designSize) {
+    batchVertices_.clear();
+    batchIndices_.clear();
+    stats_ = RenderStats{};
+    stats_.glyphsRasterised = pendingGlyphs_;
+    pendingGlyphs_ = 0;
+    inFrame_ = true;
+    lastBoundTexture_ = 0;
+
+    int width = 0, height = 0;
+    device_->getDrawableSize(width, height);
+    const float dw = std::max(designSize.width, 1.0f);
+    const float dh = std::max(designSize.height, 1.0f);
+    frameScale_ = std::min(float(width) / dw, float(height) / dh);
+    const int vw = int(std::lround(dw * frameScale_));
+    const int vh = int(std::lround(dh * frameScale_));
+    frameViewport_ = PixelRect{(width - vw) / 2, (height - vh) / 2, vw, vh};
+
+    targets_.clear();
+    TargetState screen;
+    screen.viewport = frameViewport_;
+    screen.designArea = Rect(0, 0, dw, dh);
+    targets_.push_back(screen);
+
+    bindTarget(0);
+    const PixelRect whole{0, 0, width, height};
+    device_->setViewport(whole, Rect(0, 0, float(width), float(height)));
+    device_->clear(barColor_, true, true, nullptr);
+    applyViewport(top());
+    device_->clear(clearColor_, true, false, &frameViewport_);
+}
+
+void Renderer::endFrame() {
+    flush();
+    while (targets_.size() > 1) popTarget();
+    if (capture_) {
+        auto onFrame = std::move(capture_);
+        capture_ = nullptr;
+        onFrame(readFramebuffer());
+    }
+    device_->present();
+    inFrame_ = false;
+    totals_.drawCalls += stats_.drawCalls;
+    totals_.textureBinds += stats_.textureBinds;
+    totals_.framebufferSwitches += stats_.framebufferSwitches;
+    totals_.glyphsRasterised += stats_.glyphsRasterised;
+    totals_.quads += stats_.quads;
+}
+
+void Renderer::countGlyphsRasterised(unsigned count) {
+    if (inFrame_) {
+        stats_.glyphsRasterised += count;
+    } else {
+        pendingGlyphs_ += count;
+    }
+}
+
+void Renderer::captureNextFrame(std::function<void(const Image&)> onFrame) { capture_ = std::move(onFrame); }
+
+Image Renderer::readFramebuffer() {
+    flush();
+    const DeviceTarget previous = boundTarget_;
+    if (previous != 0) device_->bindTarget(0);
+    int width = 0, height = 0;
+    device_->getDrawableSize(width, height);
+    Image image;
+    std::vector<uint8_t> bottomUp;
+    if (device_->readPixels(PixelRect{0, 0, width, height}, bottomUp) &&
+        bottomUp.size() == std::size_t(width) * height * 4) {
+        image.width = width;
+        image.height = height;
+        image.rgba.resize(bottomUp.size());
+        const std::size_t row = std::size_t(width) * 4;
+        for (int y = 0; y < height; ++y) {
+            std::copy_n(bottomUp.data() + row * (height - 1 - y), row, image.rgba.data() + row * y);
+        }
+    }
+    if (previous != 0) device_->bindTarget(previous);
+    return image;
+}
+
+DrawState Renderer::currentState(DeviceTexture texture, const BlendFunc& blend) const {
+    DrawState state;
+    state.texture = texture;
+    state.blend = blend;
+    const TargetState& t = top();
+    if (!t.scissors.empty()) {
+        state.scissorEnabled = true;
+        state.scissor = t.scissors.back();
+    }
+    if (!t.clips.empty()) {
+        const StencilClip& clip = t.clips.back();
+        switch (clip.phase) {
+        case StencilClip::Phase::Mask:
+            state.stencil = StencilState{StencilOp::WriteIncrement, clip.base, clip.threshold};
+            break;
+        case StencilClip::Phase::Content:
+            state.stencil = StencilState{StencilOp::TestEqual, uint8_t(clip.inverted ? clip.base : clip.base + 1), 1.0f};
+            break;
+        case StencilClip::Phase::Erase:
+            state.stencil = StencilState{StencilOp::WriteDecrement, uint8_t(clip.base + 1), clip.threshold};
+            break;
+        }
+    }
+    return state;
+}
+
+void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
+                      const uint16_t* indices, std::size_t indexCount, std::size_t quadCount) {
+    if (vertexCount == 0 || indexCount == 0) return;
+    if (vertexCount > kMaxBatchVertices) {
+        log("renderer: mesh of %zu vertices is too large, skipped", vertexCount);
+        return;
+    }
+    if (!texture) texture = getWhiteTexture();
+    const DrawState state = currentState(texture->prepare(*this), blend);
+    if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
+    batchState_ = state;
+    const auto base = uint16_t(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    for (std::size_t i = 0; i < indexCount; ++i) batchIndices_.push_back(uint16_t(base + indices[i]));
+    stats_.quads += unsigned(quadCount);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
+    static constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+    // Quads are split into chunks so a long run still fits one index range.
+    constexpr std::size_t kChunk = 256;
+    Vertex vertices[kChunk * 4];
+    uint16_t indices[kChunk * 6];
+    for (std::size_t start = 0; start < count; start += kChunk) {
+        const std::size_t n = std::min(kChunk, count - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Quad& q = quads[start + i];
+            vertices[i * 4 + 0] = q.bl;
+            vertices[i * 4 + 1] = q.br;
+            vertices[i * 4 + 2] = q.tl;
+            vertices[i * 4 + 3] = q.tr;
+            for (int k = 0; k < 6; ++k) indices[i * 6 + k] = uint16_t(i * 4 + kQuadIndices[k]);
+        }
+        submit(texture, blend, vertices, n * 4, indices, n * 6, n);
+    }
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                             const uint16_t* indices, std::size_t indexCount, const BlendFunc& blend) {
+    submit(texture, blend, vertices, vertexCount, indices, indexCount, 0);
+}
+
+void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color) {
+    if (color.a == 0) return;
+    drawQuad(getWhiteTexture(), Quad::make(transform, rect, Rect(0, 0, 1, 1), premultiply(color)));
+}
+
+void Renderer::flush() {
+    if (batchIndices_.empty()) return;
+    device_->drawTriangles(batchState_, batchVertices_.data(), batchVertices_.size(), batchIndices_.data(),
+                           batchIndices_.size());
+    ++stats_.drawCalls;
+    if (batchState_.texture != lastBoundTexture_) {
+        ++stats_.textureBinds;
+        lastBoundTexture_ = batchState_.texture;
+    }
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {
+    const Rect world = transform.applyToRect(rect);
+    const Rect& area = state.designArea;
+    const float sx = float(state.viewport.width) / std::max(area.size.width, 1e-6f);
+    const float sy = float(state.viewport.height) / std::max(area.size.height, 1e-6f);
+    const int x0 = state.viewport.x + int(std::lround((world.getMinX() - area.getMinX()) * sx));
+    const int y0 = state.viewport.y + int(std::lround((world.getMinY() - area.getMinY()) * sy));
+    const int x1 = state.viewport.x + int(std::lround((world.getMaxX() - area.getMinX()) * sx));
+    const int y1 = state.viewport.y + int(std::lround((world.getMaxY() - area.getMinY()) * sy));
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void Renderer::pushScissor(const AffineTransform& transform, const Rect& rect) {
+    TargetState& t = top();
+    PixelRect pixels = toTargetPixels(t, transform, rect);
+    if (!t.scissors.empty()) pixels = intersect(pixels, t.scissors.back());
+    t.scissors.push_back(pixels);
+}
+
+void Renderer::popScissor() {
+    TargetState& t = top();
+    if (t.scissors.empty()) {
+        log("renderer: popScissor without pushScissor");
+        return;
+    }
+    t.scissors.pop_back();
+}
+
+void Renderer::beginStencilMask(float alphaThreshold) {
+    TargetState& t = top();
+    StencilClip clip;
+    if (!t.clips.empty()) {
+        const StencilClip& parent = t.clips.back();
+        clip.base = uint8_t(parent.inverted ? parent.base : parent.base + 1);
+    }
+    if (clip.base >= 255) {
+        log("renderer: stencil clips nested too deeply");
+    }
+    clip.threshold = alphaThreshold;
+    clip.phase = StencilClip::Phase::Mask;
+    t.clips.push_back(clip);
+}
+
+void Renderer::beginStencilContent(bool inverted) {
+    TargetState& t = top();
+    if (t.clips.empty()) return;
+    t.clips.back().inverted = inverted;
+    t.clips.back().phase = StencilClip::Phase::Content;
+}
+
+void Renderer::endStencilContent() {
+    TargetState& t = top();
+    if (t.clips.empty()) return;
+    t.clips.back().phase = StencilClip::Phase::Erase;
+}
+
+void Renderer::endStencilMask() {
+    TargetState& t = top();
+    if (t.clips.empty()) {
+        log("renderer: endStencilMask without beginStencilMask");
+        return;
+    }
+    flush();
+    t.clips.pop_back();
+}
+
+void Renderer::bindTarget(DeviceTarget target) {
+    if (target == boundTarget_) return;
+    device_->bindTarget(target);
+    boundTarget_ = target;
+    ++stats_.framebufferSwitches;
+}
+
+void Renderer::applyViewport(const TargetState& state) { device_->setViewport(state.viewport, state.designArea); }
+
+void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor) {
+    flush();
+    TargetState state;
+    state.target = target.prepareTarget(*this);
+    state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
+    state.designArea = target.getDesignArea();
+    targets_.push_back(state);
+    bindTarget(state.target);
+    applyViewport(state);
+    device_->clear(clearColor, clear, true, nullptr);
+}
+
+void Renderer::popTarget() {
+    if (targets_.size() <= 1) {
+        log("renderer: popTarget without pushTarget");
+        return;
+    }
+    flush();
+    targets_.pop_back();
+    bindTarget(top().target);
+    applyViewport(top());
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#pragma once
+// A texture: its size in pixels, its premultiplied pixels on the CPU side (so
+// the null device and layout know sizes, and a new device can upload again),
+// and the handle on the device that last drew it. Uploads happen lazily when a
+// renderer first draws the texture or after the pixels changed.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderDevice.h"
+
+namespace engine {
+
+class Renderer;
+
+class Texture2D : public Ref {
+public:
+    // From a decoded picture; straight alpha is premultiplied here. Autoreleased.
+    static Texture2D* createWithImage(Image image, bool imageIsPremultiplied = false);
+    // A transparent texture, e.g. a glyph atlas filled later. Autoreleased.
+    static Texture2D* createEmpty(int width, int height);
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    // Size in design units (one texel per design unit).
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // Premultiplied pixels, top row first.
+    const std::vector<uint8_t>& getPixels() const { return pixels_; }
+    // Alpha of the texel at (x, y from the top); 0 outside.
+    uint8_t alphaAt(int x, int y) const;
+
+    // Replaces a region with premultiplied RGBA8 rows (top first); uploaded on next use.
+    void updateRegion(int x, int y, int width, int height, const uint8_t* rgba);
+    // Replaces a region from 8-bit coverage: white, premultiplied (glyphs).
+    void updateRegionAlpha(int x, int y, int width, int height, const uint8_t* alpha);
+
+    // Linear (default) or nearest sampling.
+    void setLinearFilter(bool linear);
+    bool isLinearFilter() const { return linear_; }
+
+    const std::string& getPath() const { return path_; }
+    void setPath(const std::string& path) { path_ = path; }
+
+    // The device handle on `renderer`, uploading first when needed (renderer use).
+    DeviceTexture prepare(Renderer& renderer);
+
+protected:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    friend class RenderTexture;
+    void releaseDeviceTexture();
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+    bool linear_ = true;
+    std::string path_;
+
+    unsigned rendererSerial_ = 0;
+    DeviceTexture handle_ = 0;
+    // Dirty rows [dirtyTop_, dirtyBottom_) waiting for upload.
+    int dirtyTop_ = 0;
+    int dirtyBottom_ = 0;
+    // Pixels live only on the device (render targets): never uploaded.
+    bool deviceOnly_ = false;
+};
+
+}  // namespace engine
