@@ -1,0 +1,328 @@
+#include "Manager/ContrioDataManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <utility>
+
+#include "Manager/DataDownloader.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+constexpr const char* kSource = "Classes/Manager/ContrioDataManager";
+
+std::string format(const char* pattern, int a) {
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a);
+    return text;
+}
+
+std::string contrioFileName(int id) { return format("contrio_%d.json", id); }
+std::string gradeKey(int id) { return format("contrio_grade_%d", id); }
+std::string unlockKey(int id) { return format("unlock_grade_%d", id); }
+std::string selectedOptionKey(int id, int commentId, int optionId) {
+    char text[96];
+    std::snprintf(text, sizeof text, "already_select_option_%d_%d_%d", id, commentId, optionId);
+    return text;
+}
+
+// What a broken shape (a top value, "comments", "options" or "result" of the
+// wrong kind) does: stop the program for shipped files, or report it so a
+// download can be refused.
+enum class ShapeFailure { Stop, Report };
+
+// Reads stage JSON through checked accessors only. The first missing or
+// mistyped key is kept as the problem; the record read so far is then void.
+class StageReader {
+public:
+    StageReader(std::string file, ShapeFailure shapeFailure, ContrioDataManager* progress)
+        : file_(std::move(file)), shapeFailure_(shapeFailure), progress_(progress) {}
+
+    bool ok() const { return problem_.empty(); }
+    const std::string& problem() const { return problem_; }
+
+    Contrio readContrio(const rapidjson::Value& json) {
+        if (!requireShape(json.IsObject(), "json.IsObject()")) return {};
+        Contrio contrio;
+        contrio.id = readInt(json, "id");
+        contrio.title = readString(json, "title");
+        contrio.charaId = readInt(json, "chara_id");
+        contrio.name = readString(json, "name");
+        contrio.age = readInt(json, "age");
+        contrio.text = readString(json, "text");
+        contrio.bgId = readInt(json, "bg_id");
+        contrio.tableId = readInt(json, "table_id");
+        contrio.isTaiman = readInt(json, "is_taiman") == 1;
+        if (!ok()) return {};
+        if (progress_) {
+            contrio.bestGrade = progress_->getBestContrioGrade(contrio.id);
+            contrio.unlocked = progress_->getUnlockContrio(contrio.id);
+        }
+        contrio.orderIndex = std::max(0, Const::getOrderIndex(contrio.id));
+
+        const rapidjson::Value* comments = UtilJson::findMember(json, "comments");
+        if (!requireShape(comments && comments->IsArray(), "comments.IsArray()")) return {};
+        for (const auto& element : comments->GetArray()) {
+            Comment comment = readComment(element);
+            if (!ok()) return {};
+            if (comment.isNull()) continue;
+            if (progress_) {
+                for (std::size_t k = 0; k < comment.options.size(); ++k) {
+                    comment.options[k].alreadySelected =
+                        progress_->getAlreadySelectedOption(contrio.id, comment.id, static_cast<int>(k));
+                }
+            }
+            contrio.comments.push_back(std::move(comment));
+        }
+
+        const rapidjson::Value* result = UtilJson::findMember(json, "result");
+        if (!requireShape(result && result->IsObject(), "result.IsObject()")) return {};
+        for (const auto& member : result->GetObject()) {
+            if (!member.value.IsString()) {
+                reportKey("result", "a string");
+                return {};
+            }
+            // The first member of a grade wins; emplace keeps it.
+            contrio.result.emplace(Const::convertStringToContrioGrade(member.name.GetString()),
+                                   std::string(member.value.GetString(), member.value.GetStringLength()));
+        }
+        return contrio;
+    }
+
+    Comment readComment(const rapidjson::Value& json) {
+        Comment comment;
+        comment.id = readInt(json, "id");
+        comment.text = readString(json, "text");
+        comment.nextId = readInt(json, "next_id");
+        comment.charaTalk = readInt(json, "chara_talk") == 1;
+        comment.gameover = readInt(json, "gameover") == 1;
+        comment.clear = readInt(json, "clear") == 1;
+        comment.resultKey = Const::convertStringToContrioGrade(readString(json, "result_key"));
+        if (!ok()) return {};
+        const rapidjson::Value* options = UtilJson::findMember(json, "options");
+        if (!requireShape(options && options->IsArray(), "options.IsArray()")) return {};
+        for (const auto& element : options->GetArray()) {
+            Option option = readOption(element);
+            if (!ok()) return {};
+            comment.options.push_back(std::move(option));
+        }
+        return comment;
+    }
+
+    Option readOption(const rapidjson::Value& json) {
+        Option option;
+        option.id = readInt(json, "id");
+        option.text = readString(json, "text");
+        option.value = Const::convertIntegerToOptionValue(readInt(json, "value"));
+        option.nextId = readInt(json, "next_id");
+        option.needItem = readItemMember(json, "need_item");
+        option.getItem = readItemMember(json, "get_item");
+        if (!ok()) return {};
+        return option;
+    }
+
+    Item readItem(const rapidjson::Value& json) {
+        const rapidjson::Value* id = UtilJson::findMember(json, "id");
+        if (!id || !id->IsInt()) return {};
+        Item item;
+        item.id = id->GetInt();
+        item.name = readString(json, "name");
+        if (!ok()) return {};
+        return item;
+    }
+
+private:
+    Item readItemMember(const rapidjson::Value& json, const char* key) {
+        const rapidjson::Value* value = UtilJson::findMember(json, key);
+        if (!value || !value->IsObject()) {
+            reportKey(key, "an object");
+            return {};
+        }
+        return readItem(*value);
+    }
+
+    int readInt(const rapidjson::Value& json, const char* key) {
+        const rapidjson::Value* value = UtilJson::findMember(json, key);
+        if (value && value->IsInt()) return value->GetInt();
+        reportKey(key, "an integer");
+        return 0;
+    }
+
+    std::string readString(const rapidjson::Value& json, const char* key) {
+        const rapidjson::Value* value = UtilJson::findMember(json, key);
+        if (value && value->IsString()) return std::string(value->GetString(), value->GetStringLength());
+        reportKey(key, "a string");
+        return {};
+    }
+
+    void reportKey(const char* key, const char* kind) {
+        if (!ok()) return;
+        problem_ = file_ + ": key \"" + key + "\" is missing or not " + kind;
+    }
+
+    bool requireShape(bool holds, const char* expectation) {
+        if (holds) return true;
+        if (shapeFailure_ == ShapeFailure::Stop) UtilJson::failCheck(expectation, kSource, file_);
+        if (ok()) problem_ = file_ + ": " + expectation + " does not hold";
+        return false;
+    }
+
+    std::string file_;
+    ShapeFailure shapeFailure_;
+    ContrioDataManager* progress_;
+    std::string problem_;
+};
+
+const rapidjson::Value& nullValue() {
+    static const rapidjson::Value value;
+    return value;
+}
+
+// The stage object of a parsed file, or a null value when there is none.
+const rapidjson::Value& dataOf(const rapidjson::Value& document) {
+    const rapidjson::Value* data = UtilJson::findMember(document, "data");
+    return data ? *data : nullValue();
+}
+
+template <class Record, class Read>
+Record convertLogged(ContrioDataManager* manager, const std::string& source, Read read) {
+    StageReader reader(source, ShapeFailure::Stop, manager);
+    Record record = read(reader);
+    if (!reader.ok()) {
+        engine::log("%s", reader.problem().c_str());
+        return {};
+    }
+    return record;
+}
+
+}  // namespace
+
+ContrioDataManager* ContrioDataManager::getInstance() {
+    static ContrioDataManager* instance = new ContrioDataManager();
+    return instance;
+}
+
+Contrio ContrioDataManager::getContrioData(int id) {
+    engine::log("getContrioData");
+    const std::string fileName = getFileFullPath(contrioFileName(id));
+    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(fileName);
+    if (text.empty()) return {};
+    rapidjson::Document document;
+    if (!UtilJson::parse(document, text)) {
+        engine::log("parse error!!");
+        return {};
+    }
+    return convertToContrio(dataOf(document), fileName);
+}
+
+Contrio ContrioDataManager::convertToContrio(const rapidjson::Value& json, const std::string& source) {
+    return convertLogged<Contrio>(this, source, [&](StageReader& reader) { return reader.readContrio(json); });
+}
+
+Comment ContrioDataManager::convertToComment(const rapidjson::Value& json, const std::string& source) {
+    return convertLogged<Comment>(this, source, [&](StageReader& reader) { return reader.readComment(json); });
+}
+
+Option ContrioDataManager::convertToOption(const rapidjson::Value& json, const std::string& source) {
+    return convertLogged<Option>(this, source, [&](StageReader& reader) { return reader.readOption(json); });
+}
+
+Item ContrioDataManager::convertToItem(const rapidjson::Value& json, const std::string& source) {
+    return convertLogged<Item>(this, source, [&](StageReader& reader) { return reader.readItem(json); });
+}
+
+std::string ContrioDataManager::getFileFullPath(const std::string& name) const { return name; }
+
+bool ContrioDataManager::isValidContrioDocument(const rapidjson::Value& document, std::string* problem) {
+    StageReader reader("downloaded stage", ShapeFailure::Report, nullptr);
+    reader.readContrio(dataOf(document));
+    if (problem) *problem = reader.problem();
+    return reader.ok();
+}
+
+void ContrioDataManager::loadContrioData(const std::string& urlFormat, std::function<void()> onSuccess,
+                                         std::function<void()> onFailure) {
+    engine::log("loadContrioData");
+    const std::string url = DataDownloader::formatAddress(urlFormat, static_cast<long long>(std::time(nullptr)));
+    auto check = [this](const rapidjson::Document& document) -> std::string {
+        const rapidjson::Value* data = UtilJson::findMember(document, "data");
+        const rapidjson::Value* id = data ? UtilJson::findMember(*data, "id") : nullptr;
+        if (!id || !id->IsInt()) {
+            engine::log("data error!!");
+            return {};
+        }
+        // A body the reader would refuse (or stop on) never replaces a stage.
+        std::string problem;
+        if (!isValidContrioDocument(document, &problem)) {
+            engine::log("%s", problem.c_str());
+            engine::log("data error!!");
+            return {};
+        }
+        return getFileFullPath(contrioFileName(id->GetInt()));
+    };
+    DataDownloader::start(url, std::move(check), std::move(onSuccess), std::move(onFailure));
+}
+
+ContrioGrade ContrioDataManager::getBestContrioGrade(int id) {
+    return static_cast<ContrioGrade>(engine::KeyValueStore::getInstance()->getIntegerForKey(gradeKey(id), 0));
+}
+
+bool ContrioDataManager::setBestContrioGrade(int id, ContrioGrade grade) {
+    const int stored = static_cast<int>(getBestContrioGrade(id));
+    if (stored != 0 && stored < static_cast<int>(grade)) return false;
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setIntegerForKey(gradeKey(id), static_cast<int>(grade));
+    store->flush();
+    unlockContrio(id + 1);
+    return true;
+}
+
+bool ContrioDataManager::getUnlockContrio(int /*id*/) { return true; }
+
+void ContrioDataManager::unlockContrio(int id) {
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setBoolForKey(unlockKey(id), true);
+    store->flush();
+}
+
+void ContrioDataManager::alreadySelectedOption(int id, int commentId, int optionId) {
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setBoolForKey(selectedOptionKey(id, commentId, optionId), true);
+    store->flush();
+}
+
+bool ContrioDataManager::getAlreadySelectedOption(int id, int commentId, int optionId) {
+    return engine::KeyValueStore::getInstance()->getBoolForKey(selectedOptionKey(id, commentId, optionId), false);
+}
+
+std::string ContrioDataManager::presentsFilePath(int id) const {
+    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
+    char text[64];
+    std::snprintf(text, sizeof text, "contrio_%d.plist", id);
+    return writable + text;
+}
+
+engine::ValueMap ContrioDataManager::getHasPresents(int id) {
+    return engine::FileUtils::getInstance()->getValueMapFromFile(presentsFilePath(id));
+}
+
+bool ContrioDataManager::setHasPresent(int id, ContrioGrade grade) {
+    engine::ValueMap presents = getHasPresents(id);
+    const std::string key = Const::convertContrioGradeToString(grade);
+    auto found = presents.find(key);
+    if (found != presents.end() && found->second.asBool()) return false;
+    presents[key] = engine::Value(true);
+    if (!engine::FileUtils::getInstance()->writeValueMapToFile(presents, presentsFilePath(id))) {
+        engine::log("could not store the grades of stage %d", id);
+    }
+    return true;
+}
+
+int ContrioDataManager::getNextContrioId(int id) {
+    const int position = Const::getOrderIndex(id);
+    if (position < 0 || position + 1 >= Const::kContrioCount) return -1;
+    return Const::kPlayOrder[position + 1];
+}

@@ -1,0 +1,14 @@
+#include "Util/UtilRandom.h"
+
+#include <cstdlib>
+#include <ctime>
+
+UtilRandom::UtilRandom() { srand48(static_cast<long>(std::time(nullptr))); }
+
+unsigned UtilRandom::operator()(unsigned n) {
+    const unsigned long long r = static_cast<unsigned long long>(lrand48());
+    // n * r exceeds 32 bits for most draws; 64 bits hold it.
+    const unsigned long long index = static_cast<unsigned long long>(n) * r / 2147483647ULL;
+    if (n == 0) return 0;
+    return index >= n ? n - 1 : static_cast<unsigned>(index);
+}
