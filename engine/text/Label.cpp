@@ -1,0 +1,147 @@
+#include "engine/text/Label.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto* label = new Label();
+    if (label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
+        label->autorelease();
+        return label;
+    }
+    delete label;
+    return nullptr;
+}
+
+bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!Node::init()) return false;
+    font_ = FontCache::shared().get(fontFile, fontSize);
+    if (!font_) return false;
+    fontFile_ = fontFile;
+    fontSize_ = fontSize;
+    options_.maxLineWidth = dimensions.width;
+    options_.boxHeight = dimensions.height;
+    options_.hAlignment = hAlignment;
+    options_.vAlignment = vAlignment;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
+    setString(text);
+    return true;
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_ && !layout_.letters.empty()) return;
+    text_ = text;
+    codepoints_ = decodeUtf8(text);
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    options_.maxLineWidth = width;
+    options_.boxHeight = height;
+    relayout();
+}
+
+void Label::setLineHeight(float height) {
+    options_.lineHeight = height;
+    relayout();
+}
+
+float Label::getLineHeight() const {
+    return options_.lineHeight > 0 ? options_.lineHeight : (font_ ? font_->lineSpacing() : 0);
+}
+
+void Label::setLineBreakWithoutSpace(bool breakAnywhere) {
+    options_.breakWithoutSpace = breakAnywhere;
+    relayout();
+}
+
+void Label::setAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, options_.vAlignment); }
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    options_.hAlignment = hAlignment;
+    options_.vAlignment = vAlignment;
+    relayout();
+}
+
+void Label::relayout() {
+    // Letter nodes belong to the old layout; callers ask again after a change.
+    for (Node* letter : letters_) {
+        if (letter) removeChild(letter, true);
+    }
+    letters_.assign(codepoints_.size(), nullptr);
+    layout_ = layoutText(font_, codepoints_, options_);
+    setContentSize(layout_.contentSize);
+}
+
+Node* Label::getLetter(int index) {
+    if (index < 0 || index >= static_cast<int>(layout_.letters.size())) return nullptr;
+    const LaidOutLetter& laid = layout_.letters[index];
+    if (!laid.drawable()) return nullptr;
+    if (!letters_[index]) {
+        Node* letter = Node::create();
+        letter->setAnchorPoint(Vec2(0.5f, 0.5f));
+        letter->setContentSize(laid.quad.size);
+        letter->setPosition(Vec2(laid.quad.getMidX(), laid.quad.getMidY()));
+        letter->setCascadeOpacityEnabled(true);
+        addChild(letter);
+        letters_[index] = letter;
+    }
+    return letters_[index];
+}
+
+std::u32string Label::getMissingCharacters() const {
+    std::u32string missing;
+    if (!font_) return codepoints_;
+    for (char32_t c : codepoints_) {
+        if (c == U'\n' || c == U' ') continue;
+        if (!font_->hasGlyph(c) && missing.find(c) == std::u32string::npos) missing.push_back(c);
+    }
+    return missing;
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& transform) {
+    const Color3B& nodeColor = getDisplayedColor();
+    const uint8_t nodeOpacity = getDisplayedOpacity();
+    std::vector<Quad> quads;
+    int batchPage = -1;
+    auto flushBatch = [&] {
+        if (!quads.empty()) renderer.drawQuads(GlyphAtlas::shared().pageTexture(batchPage), quads.data(), quads.size());
+        quads.clear();
+    };
+    constexpr float kPage = static_cast<float>(GlyphAtlas::kPageSize);
+    for (size_t i = 0; i < layout_.letters.size(); ++i) {
+        const LaidOutLetter& laid = layout_.letters[i];
+        if (!laid.drawable()) continue;
+        const Glyph& glyph = *laid.glyph;
+        Color3B color = nodeColor;
+        uint8_t opacity = nodeOpacity;
+        AffineTransform letterTransform = transform;
+        Rect rect = laid.quad;
+        if (Node* letter = letters_[i]) {
+            if (!letter->isVisible()) continue;
+            color = letter->getDisplayedColor();
+            opacity = letter->getDisplayedOpacity();
+            letterTransform = transform.concat(letter->getNodeToParentTransform());
+            rect = Rect(0, 0, laid.quad.size.width, laid.quad.size.height);
+        }
+        Color3B finalColor{static_cast<uint8_t>(color.r * textColor_.r / 255),
+                           static_cast<uint8_t>(color.g * textColor_.g / 255),
+                           static_cast<uint8_t>(color.b * textColor_.b / 255)};
+        uint8_t finalOpacity = static_cast<uint8_t>(opacity * textColor_.a / 255);
+        if (finalOpacity == 0) continue;
+        if (glyph.atlasPage != batchPage) {
+            flushBatch();
+            batchPage = glyph.atlasPage;
+        }
+        Rect uv(glyph.atlasX / kPage, glyph.atlasY / kPage, glyph.width / kPage, glyph.height / kPage);
+        quads.push_back(Quad::make(letterTransform, rect, uv, premultiply(finalColor, finalOpacity)));
+    }
+    flushBatch();
+}
+
+}  // namespace engine

@@ -1,0 +1,159 @@
+// Text layout of labels without a GPU: wrapping rules, alignment, box sizes,
+// letters, and glyphs that come from the fallback font.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/platform/FileUtils.h"
+#include "engine/text/Font.h"
+#include "engine/text/Label.h"
+#include "engine/text/TextLayout.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr const char* kGameFont = "rounded-mplus-1m-bold.ttf";
+constexpr const char* kLatinFallback = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+class TextLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* files = FileUtils::getInstance();
+        files->clearSearchPaths();
+        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+        files->addSearchPath("fonts");
+        FontCache::shared().setFallbackFonts({});
+        font = FontCache::shared().get(kGameFont, 30);
+        ASSERT_NE(font, nullptr);
+    }
+
+    // The lines of a layout as strings, for readable expectations.
+    static std::vector<std::u32string> lines(const TextLayout& layout) {
+        std::vector<std::u32string> out(layout.lineCount);
+        for (const LaidOutLetter& letter : layout.letters) {
+            if (letter.codepoint != U'\n') out[letter.line].push_back(letter.codepoint);
+        }
+        for (auto& line : out) {
+            while (!line.empty() && line.back() == U' ') line.pop_back();
+            while (!line.empty() && line.front() == U' ') line.erase(line.begin());
+        }
+        return out;
+    }
+
+    float width(const std::u32string& text) {
+        return layoutText(font, text, {}).contentSize.width;
+    }
+
+    SizedFont* font = nullptr;
+};
+
+TEST_F(TextLayoutTest, WrapsAtSpacesBetweenCjkAndAnywhereWhenAsked) {
+    struct Row {
+        std::u32string text;
+        std::u32string fitsOneLine;  // the box is exactly as wide as this
+        bool breakWithoutSpace;
+        std::vector<std::u32string> expected;
+    };
+    const std::vector<Row> rows = {
+        {U"abc defg hij", U"abc defg", false, {U"abc defg", U"hij"}},
+        // A word never splits while a space can take the break.
+        {U"ab cdefgh", U"ab cde", false, {U"ab", U"cdefgh"}},
+        // Between Chinese characters any place will do.
+        {U"首页选择关卡详情", U"首页选择", false, {U"首页选择", U"关卡详情"}},
+        // The switch lets Latin words break too.
+        {U"abcdefgh", U"abcde", true, {U"abcde", U"fgh"}},
+        // Closing marks never begin a line: the character before them moves down with them.
+        {U"首页选择，关卡", U"首页选择", false, {U"首页选", U"择，关卡"}},
+        {U"首页\n选择", U"首页选择关卡", false, {U"首页", U"选择"}},
+    };
+    for (const Row& row : rows) {
+        TextLayoutOptions options;
+        options.maxLineWidth = width(row.fitsOneLine) + 0.5f;
+        options.breakWithoutSpace = row.breakWithoutSpace;
+        TextLayout layout = layoutText(font, row.text, options);
+        EXPECT_EQ(lines(layout), row.expected) << "row " << (&row - rows.data());
+        EXPECT_FLOAT_EQ(layout.contentSize.width, options.maxLineWidth);
+    }
+}
+
+TEST_F(TextLayoutTest, BoxHeightFollowsLinesUnlessFixedAndAlignmentPlacesThem) {
+    TextLayoutOptions options;
+    options.maxLineWidth = width(U"首页") + 0.5f;
+    options.lineHeight = 40;
+    TextLayout auto3 = layoutText(font, U"首页选择关卡", options);
+    EXPECT_EQ(auto3.lineCount, 3);
+    EXPECT_FLOAT_EQ(auto3.contentSize.height, 120);
+    // Baselines step down by the line height.
+    EXPECT_FLOAT_EQ(auto3.letters[0].penOrigin.y - auto3.letters[2].penOrigin.y, 40);
+
+    struct Row {
+        TextHAlignment h;
+        TextVAlignment v;
+        float expectedX;  // of the single letter's pen
+        float expectedBaselineFromTop;
+    };
+    options = {};
+    options.maxLineWidth = 200;
+    options.boxHeight = 100;
+    options.lineHeight = 40;
+    const float glyphWidth = width(U"页");
+    const float inLine = (40 - (font->ascender() - font->descender())) / 2 + font->ascender();
+    const std::vector<Row> rows = {
+        {TextHAlignment::Left, TextVAlignment::Top, 0, inLine},
+        {TextHAlignment::Center, TextVAlignment::Center, (200 - glyphWidth) / 2, 30 + inLine},
+        {TextHAlignment::Right, TextVAlignment::Bottom, 200 - glyphWidth, 60 + inLine},
+    };
+    for (const Row& row : rows) {
+        options.hAlignment = row.h;
+        options.vAlignment = row.v;
+        TextLayout layout = layoutText(font, U"页", options);
+        EXPECT_NEAR(layout.letters[0].penOrigin.x, row.expectedX, 0.01);
+        EXPECT_NEAR(100 - layout.letters[0].penOrigin.y, row.expectedBaselineFromTop, 0.01);
+        EXPECT_EQ(layout.contentSize, Size(200, 100));
+    }
+}
+
+TEST_F(TextLayoutTest, LabelLettersAreNodesExceptBlanks) {
+    Label* label = Label::createWithTTF("scene 07", kGameFont, 40);
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    EXPECT_EQ(label->getStringLength(), 8);
+    EXPECT_EQ(label->getLetter(5), nullptr) << "a blank has nothing to colour";
+    Node* seven = label->getLetter(7);
+    ASSERT_NE(seven, nullptr);
+    EXPECT_EQ(label->getLetter(7), seven) << "asking again gives the same node";
+    EXPECT_EQ(label->getLetter(8), nullptr);
+    // The digit's node sits on its glyph, inside the label's box.
+    EXPECT_GT(seven->getPositionX(), label->getContentSize().width / 2);
+    EXPECT_LE(seven->getPositionX(), label->getContentSize().width);
+    label->setString("scene 08");
+    EXPECT_EQ(label->getChildrenCount(), 0u) << "a new text drops the old letters";
+    label->release();
+}
+
+TEST_F(TextLayoutTest, MissingGlyphsComeFromTheFallbackFont) {
+    Label* label = Label::createWithTTF("Ωx", kGameFont, 30);
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    ASSERT_EQ(label->getMissingCharacters(), U"Ω") << "the game font is expected to lack Omega";
+    label->release();
+
+    FontCache::shared().setFallbackFonts({kLatinFallback});
+    Label* withFallback = Label::createWithTTF("Ωx", kGameFont, 30);
+    ASSERT_NE(withFallback, nullptr);
+    withFallback->retain();
+    EXPECT_TRUE(withFallback->getMissingCharacters().empty());
+    EXPECT_TRUE(withFallback->getLayout().letters[0].drawable());
+    EXPECT_NE(withFallback->getLayout().letters[0].glyph->face, withFallback->getLayout().letters[1].glyph->face);
+    withFallback->release();
+    FontCache::shared().setFallbackFonts({});
+}
+
+TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(decodeUtf8("a\xE9\xA6\x96"), U"a首");
+    EXPECT_EQ(decodeUtf8("a\xE9\xA6"), U"a\uFFFD\uFFFD");
+    EXPECT_EQ(decodeUtf8("\xFF"), U"\uFFFD");
+}
+
+}  // namespace
