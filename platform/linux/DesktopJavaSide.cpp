@@ -1,0 +1,111 @@
+#include "DesktopJavaSide.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "Util/JavaClasses.h"
+#include "engine/base/Log.h"
+#include "engine/platform/JavaBridge.h"
+
+extern char** environ;
+
+namespace {
+
+using engine::JavaArgument;
+using Arguments = std::vector<JavaArgument>;
+
+std::string text(const Arguments& arguments, size_t index) {
+    if (index >= arguments.size()) return {};
+    if (const auto* s = std::get_if<std::string>(&arguments[index])) return *s;
+    return {};
+}
+
+void logLine(const std::string& line) { engine::logWrite(engine::LogPriority::Debug, "java", line); }
+
+// Percent-encodes everything but unreserved characters, so any stage title
+// travels as data inside the address.
+std::string urlEncode(const std::string& value) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Opens `url` with the desktop's opener; arguments go straight to exec, no shell.
+void openInBrowser(const std::string& url) {
+    pid_t pid = 0;
+    char opener[] = "xdg-open";
+    std::string address = url;
+    char* argv[] = {opener, address.data(), nullptr};
+    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
+        logLine("Share: no xdg-open to show the post page");
+        return;
+    }
+    // Reap without blocking the frame loop for long: xdg-open hands off and exits.
+    waitpid(pid, nullptr, WNOHANG);
+}
+
+void registerLogged(const char* className, const char* label, const char* method, const char* signature) {
+    std::string line = std::string(label) + "." + method;
+    engine::JavaBridge::registerStaticMethod(className, method, signature, [line](const Arguments& arguments) {
+        std::string shown = line;
+        // Ad-unit ids and analytics texts are not secret; show the first argument.
+        if (!arguments.empty()) shown += " " + text(arguments, 0);
+        logLine(shown);
+    });
+}
+
+}  // namespace
+
+void registerDesktopJavaSide() {
+    const char* s = "(Ljava/lang/String;)V";
+    const char* none = "()V";
+    for (const char* method : {"initBanner", "initRectangle", "initInterstitial"}) {
+        registerLogged(JavaClasses::kAdMob, "AdMob", method, s);
+    }
+    for (const char* method : {"showBanner", "hideBanner", "setBannerTop", "setBannerBottom", "showInterstitial",
+                               "showRectangle", "hideRectangle"}) {
+        registerLogged(JavaClasses::kAdMob, "AdMob", method, none);
+    }
+    engine::JavaBridge::registerStaticMethod(JavaClasses::kAdMob, "setRectangleBottomMargin", "(F)V",
+                                             [](const Arguments& arguments) {
+                                                 float margin = arguments.empty() ? 0.f : std::get<float>(arguments[0]);
+                                                 logLine("AdMob.setRectangleBottomMargin " + std::to_string(margin));
+                                             });
+    // The house-ad key stays out of the log.
+    engine::JavaBridge::registerStaticMethod(JavaClasses::kHouseAd, "initInterstitial",
+                                             "(Ljava/lang/String;Ljava/lang/String;)V", [](const Arguments& arguments) {
+                                                 logLine("HouseAd.initInterstitial " + text(arguments, 0));
+                                             });
+    registerLogged(JavaClasses::kHouseAd, "HouseAd", "showInterstitial", none);
+    registerLogged(JavaClasses::kHouseAd, "HouseAd", "cancelInterstitial", none);
+
+    registerLogged(JavaClasses::kGoogleAnalytics, "GoogleAnalytics", "setup", s);
+    registerLogged(JavaClasses::kGoogleAnalytics, "GoogleAnalytics", "trackView", s);
+    engine::JavaBridge::registerStaticMethod(
+        JavaClasses::kGoogleAnalytics, "trackEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V",
+        [](const Arguments& arguments) {
+            int value = arguments.size() > 3 ? std::get<int>(arguments[3]) : 0;
+            logLine("GoogleAnalytics.trackEvent " + text(arguments, 0) + " / " + text(arguments, 1) + " / " +
+                    text(arguments, 2) + " / " + std::to_string(value));
+        });
+
+    engine::JavaBridge::registerStaticMethod(
+        JavaClasses::kShare, "twitter", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+        [](const Arguments& arguments) {
+            logLine("Share.twitter " + text(arguments, 1));
+            openInBrowser("https://twitter.com/intent/tweet?text=" + urlEncode(text(arguments, 0)) +
+                          "&url=" + urlEncode(text(arguments, 2)));
+        });
+}
