@@ -3,8 +3,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <cstdio>
+#include <cctype>
 #include <string>
+#include <thread>
 
 #include "Util/JavaClasses.h"
 #include "engine/base/Log.h"
@@ -52,8 +53,8 @@ void openInBrowser(const std::string& url) {
         logLine("Share: no xdg-open to show the post page");
         return;
     }
-    // Reap without blocking the frame loop for long: xdg-open hands off and exits.
-    waitpid(pid, nullptr, WNOHANG);
+    // Reaped off the main thread so the frame loop never waits on the opener.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 void registerLogged(const char* className, const char* label, const char* method, const char* signature) {
