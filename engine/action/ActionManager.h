@@ -1,0 +1,54 @@
+#pragma once
+// Holds the running actions of every node and steps them once per frame.
+// It does not own the nodes: a node removes its actions when it goes away.
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+class Action;
+class Node;
+
+class ActionManager {
+public:
+    ActionManager();
+    ~ActionManager();
+    ActionManager(const ActionManager&) = delete;
+    ActionManager& operator=(const ActionManager&) = delete;
+
+    // Starts `action` on `target`; a paused target's actions wait for resumeTarget().
+    // Actions added during update() are first stepped by the next update().
+    void addAction(Action* action, Node* target, bool paused);
+    void removeAction(Action* action);
+    void removeActionByTag(int tag, Node* target);
+    void removeAllActionsByTag(int tag, Node* target);
+    void removeAllActionsFromTarget(Node* target);
+    void removeAllActions();
+    Action* getActionByTag(int tag, const Node* target) const;
+    std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
+
+    // Steps every action of every unpaused target by `dt` seconds of game time.
+    void update(float dt);
+
+private:
+    struct Entry {
+        Node* target = nullptr;
+        std::vector<RefPtr<Action>> actions;
+        bool paused = false;
+    };
+    Entry* find(const Node* target) const;
+    void compact();
+
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<const Node*, Entry*> index_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// A test driver for the engine: no window, the null renderer and null audio,
+// a throw-away writable folder and store, design resolution 640 x 1136 on a
+// frame of the given pixel size. Time passes only through step().
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Application;
+
+class HeadlessApp {
+public:
+    // `frameSize` in device pixels.
+    explicit HeadlessApp(Size frameSize = Size(640, 1136));
+    // Purges the director and removes the temporary folder.
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    // Runs the application's launch; returns what it returned.
+    bool launch(Application& app);
+    // The frame loop stops and the application hears of it; and back.
+    void enterBackground(Application& app);
+    void enterForeground(Application& app);
+
+    // One frame of `dt` seconds.
+    void step(float dt);
+    // Frames of `dt` until `seconds` have passed (the last one shorter if needed).
+    void stepFor(float seconds, float dt = 1.0f / 60.0f);
+    // Delivers a touch phase now, in a frame of zero seconds.
+    void touch(TouchPhase phase, Vec2 designPoint, int id = 0);
+    // A touch that begins and ends at `designPoint`, in one frame of zero seconds.
+    void tap(Vec2 designPoint);
+
+    // The temporary writable folder (with a trailing '/').
+    const std::string& getWritablePath() const { return writablePath_; }
+
+private:
+    std::string writablePath_;
+};
+
+}  // namespace engine

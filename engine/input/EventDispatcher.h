@@ -1,0 +1,86 @@
+#pragma once
+// Routes touches to one-touch listeners. A touch goes first to listeners of
+// negative fixed priority (lowest first), then to the scene-graph listeners
+// of the running scene, front-most node first (the reverse of drawing order),
+// then to listeners of fixed priority 0 and above. The first listener whose
+// onTouchBegan answers true claims the touch: its moved, ended and cancelled
+// phases go to the claimants only. A claiming listener that swallows stops
+// the touch from reaching the listeners after it.
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+class Node;
+
+class TouchListener : public Ref {
+public:
+    static TouchListener* create();
+
+    // Answers whether the listener claims the touch.
+    std::function<bool(Touch*)> onTouchBegan;
+    std::function<void(Touch*)> onTouchMoved;
+    std::function<void(Touch*)> onTouchEnded;
+    std::function<void(Touch*)> onTouchCancelled;
+
+    void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
+    bool isSwallowTouches() const { return swallowTouches_; }
+    // A disabled listener is skipped.
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+    // The node of a scene-graph listener, else nullptr.
+    Node* getNode() const { return node_; }
+    bool isRegistered() const { return registered_; }
+
+private:
+    friend class EventDispatcher;
+    TouchListener() = default;
+
+    bool swallowTouches_ = false;
+    bool enabled_ = true;
+    bool registered_ = false;
+    Node* node_ = nullptr;
+    int fixedPriority_ = 0;
+    unsigned order_ = 0;
+};
+
+class EventDispatcher {
+public:
+    EventDispatcher() = default;
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Registers `listener` (retained) for `node`: it fires only while the node
+    // is in the running scene and running; it goes when the node is destroyed.
+    void addListenerWithSceneGraphPriority(TouchListener* listener, Node* node);
+    // Registers `listener` (retained) with a fixed priority (lower goes first).
+    void addListenerWithFixedPriority(TouchListener* listener, int priority);
+    // Safe inside a callback: the listener gets nothing more, not even the rest of the current touch.
+    void removeListener(TouchListener* listener);
+    void removeListenersForTarget(Node* node);
+    void removeAllListeners();
+    // Sends onTouchCancelled to every claimant and forgets all touches in progress.
+    void cancelAllTouches();
+
+    // Delivers one phase of touch `id` at `designPoint`.
+    void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
+
+private:
+    struct Claim {
+        Touch touch;
+        std::vector<RefPtr<TouchListener>> claimants;
+    };
+    std::vector<RefPtr<TouchListener>> listenersInOrder() const;
+    static bool isLive(const TouchListener& listener);
+
+    std::vector<RefPtr<TouchListener>> listeners_;
+    std::map<int, Claim> claims_;
+    unsigned nextOrder_ = 0;
+};
+
+}  // namespace engine
