@@ -1,0 +1,313 @@
+#include "engine/backend/gl/GLRenderDevice.h"
+
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+const char* kAlphaTestFragmentShader = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform float u_threshold;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    vec4 color = texture2D(u_texture, v_texCoord) * v_color;
+    if (color.a <= u_threshold) discard;
+    gl_FragColor = color;
+}
+)";
+
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
+
+GLenum toGL(BlendFactor f) {
+    switch (f) {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::DstColor: return GL_DST_COLOR;
+    case BlendFactor::OneMinusDstColor: return GL_ONE_MINUS_DST_COLOR;
+    }
+    return GL_ONE;
+}
+
+GLuint compile(GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("GL shader does not compile: %s", info);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}  // namespace
+
+std::unique_ptr<GLRenderDevice> GLRenderDevice::create(std::unique_ptr<GLSurface> surface) {
+    if (!surface) return nullptr;
+    std::unique_ptr<GLRenderDevice> device(new GLRenderDevice(std::move(surface)));
+    if (!device->init()) return nullptr;
+    return device;
+}
+
+GLRenderDevice::GLRenderDevice(std::unique_ptr<GLSurface> surface) : surface_(std::move(surface)) {}
+
+GLRenderDevice::~GLRenderDevice() {
+    for (auto& [id, target] : targets_) {
+        glDeleteFramebuffers(1, &target.framebuffer);
+        glDeleteRenderbuffers(1, &target.stencil);
+    }
+    if (plain_.id) glDeleteProgram(plain_.id);
+    if (alphaTested_.id) glDeleteProgram(alphaTested_.id);
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    surface_.reset();
+}
+
+bool GLRenderDevice::buildProgram(Program& program, bool alphaTest) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, alphaTest ? kAlphaTestFragmentShader : kFragmentShader);
+    if (!vs || !fs) return false;
+    program.id = glCreateProgram();
+    glAttachShader(program.id, vs);
+    glAttachShader(program.id, fs);
+    glBindAttribLocation(program.id, kPosition, "a_position");
+    glBindAttribLocation(program.id, kColor, "a_color");
+    glBindAttribLocation(program.id, kTexCoord, "a_texCoord");
+    glLinkProgram(program.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[512] = {};
+        glGetProgramInfoLog(program.id, sizeof info, nullptr, info);
+        log("GL program does not link: %s", info);
+        return false;
+    }
+    program.projection = glGetUniformLocation(program.id, "u_projection");
+    program.sampler = glGetUniformLocation(program.id, "u_texture");
+    program.threshold = glGetUniformLocation(program.id, "u_threshold");
+    glUseProgram(program.id);
+    glUniform1i(program.sampler, 0);
+    return true;
+}
+
+bool GLRenderDevice::init() {
+    if (!buildProgram(plain_, false) || !buildProgram(alphaTested_, true)) return false;
+    glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &indexBuffer_);
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    packedDepthStencil_ = extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil");
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    log("GL renderer: %s, %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+        reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    return true;
+}
+
+void GLRenderDevice::getDrawableSize(int& width, int& height) const { surface_->getDrawableSize(width, height); }
+
+DeviceTexture GLRenderDevice::createTexture(int width, int height, const uint8_t* rgba, bool linearFilter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const GLint filter = linearFilter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return texture;
+}
+
+void GLRenderDevice::updateTexture(DeviceTexture texture, int x, int y, int width, int height, const uint8_t* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+}
+
+void GLRenderDevice::destroyTexture(DeviceTexture texture) {
+    GLuint id = texture;
+    glDeleteTextures(1, &id);
+}
+
+DeviceTarget GLRenderDevice::createTarget(DeviceTexture texture, int width, int height) {
+    Target target;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &target.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glGenRenderbuffers(1, &target.stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, target.stencil);
+    if (packedDepthStencil_) {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+    } else {
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.stencil);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        log("GL framebuffer %dx%d incomplete (0x%x)", width, height, status);
+    }
+    const DeviceTarget id = nextTarget_++;
+    targets_[id] = target;
+    return id;
+}
+
+void GLRenderDevice::destroyTarget(DeviceTarget id) {
+    const auto it = targets_.find(id);
+    if (it == targets_.end()) return;
+    glDeleteFramebuffers(1, &it->second.framebuffer);
+    glDeleteRenderbuffers(1, &it->second.stencil);
+    targets_.erase(it);
+}
+
+void GLRenderDevice::bindTarget(DeviceTarget id) {
+    GLuint framebuffer = 0;
+    if (id != 0) {
+        const auto it = targets_.find(id);
+        if (it != targets_.end()) framebuffer = it->second.framebuffer;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
+void GLRenderDevice::setViewport(const PixelRect& viewport, const Rect& area) {
+    glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    const float w = area.size.width != 0 ? area.size.width : 1.0f;
+    const float h = area.size.height != 0 ? area.size.height : 1.0f;
+    projection_[0] = 2.0f / w;
+    projection_[1] = 2.0f / h;
+    projection_[2] = -1.0f - area.origin.x * projection_[0];
+    projection_[3] = -1.0f - area.origin.y * projection_[1];
+}
+
+void GLRenderDevice::clear(const Color4F& color, bool clearColor, bool clearStencil, const PixelRect* area) {
+    if (!clearColor && !clearStencil) return;
+    if (area) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(area->x, area->y, area->width, area->height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClearStencil(0);
+    glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | (clearStencil ? GL_STENCIL_BUFFER_BIT : 0));
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLRenderDevice::applyState(const DrawState& state) {
+    glEnable(GL_BLEND);
+    glBlendFunc(toGL(state.blend.src), toGL(state.blend.dst));
+    if (state.scissorEnabled) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    const StencilState& s = state.stencil;
+    bool alphaTest = false;
+    switch (s.op) {
+    case StencilOp::Off:
+        glDisable(GL_STENCIL_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        break;
+    case StencilOp::WriteIncrement:
+    case StencilOp::WriteDecrement:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, s.op == StencilOp::WriteIncrement ? GL_INCR : GL_DECR);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        alphaTest = s.alphaThreshold < 1.0f;
+        break;
+    case StencilOp::TestEqual:
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0x00);
+        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        break;
+    }
+    const Program& program = alphaTest ? alphaTested_ : plain_;
+    glUseProgram(program.id);
+    glUniform4fv(program.projection, 1, projection_);
+    if (alphaTest) glUniform1f(program.threshold, s.alphaThreshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, state.texture);
+}
+
+void GLRenderDevice::drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
+                                   const uint16_t* indices, std::size_t indexCount) {
+    applyState(state);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint16_t)), indices, GL_STREAM_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kTexCoord);
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool GLRenderDevice::readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) {
+    rgba.assign(std::size_t(area.width) * area.height * 4, 0);
+    glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GLRenderDevice::present() { surface_->swapBuffers(); }
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#include "engine/backend/sdl/SdlGLSurface.h"
+
+#include <SDL2/SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+std::unique_ptr<SdlGLSurface> SdlGLSurface::create(const GLSurfaceOptions& options) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("SDL video does not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<SdlGLSurface> surface(new SdlGLSurface());
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, options.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, options.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, options.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, options.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, options.depthBits);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, options.stencilBits);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const int x = options.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : options.x;
+    const int y = options.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : options.y;
+    surface->window_ = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
+    if (!surface->window_) {
+        log("SDL window does not open: %s", SDL_GetError());
+        return nullptr;
+    }
+    surface->context_ = SDL_GL_CreateContext(surface->window_);
+    if (!surface->context_) {
+        log("GL ES 2.0 context does not start: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(surface->window_, surface->context_);
+    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
+        log("vsync unavailable: %s", SDL_GetError());
+    }
+    return surface;
+}
+
+SdlGLSurface::~SdlGLSurface() {
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlGLSurface::getDrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+void SdlGLSurface::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+std::unique_ptr<Renderer> createGLRenderer(std::unique_ptr<SdlGLSurface> surface) {
+    if (!surface) return nullptr;
+    auto device = GLRenderDevice::create(std::move(surface));
+    if (!device) return nullptr;
+    return std::make_unique<Renderer>(std::move(device));
+}
+
+std::unique_ptr<Renderer> createOffscreenGLRenderer(int width, int height) {
+    GLSurfaceOptions options;
+    options.title = "Contrio (offscreen)";
+    options.width = width;
+    options.height = height;
+    options.visible = false;
+    options.resizable = false;
+    options.vsync = false;
+    return createGLRenderer(SdlGLSurface::create(options));
+}
+
+}  // namespace engine
