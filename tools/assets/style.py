@@ -23,3 +23,8 @@ SHADOW_OFFSET = 6.0  # px, flat drop shadow under buttons and cards
 SHADOW_ALPHA = 0.25
 
 FONT_FILE = "Resources/fonts/rounded-mplus-1m-bold.ttf"  # captions use the game's own font
+
+# Sizes shared between the UI pictures and the cast pictures that stand in them.
+ENDING_ICON_SIZE = (80, 80)        # "icon_ending_%s" and "chara_%d_ei_%s": 95 apart in the ending row, 60 apart at 0.75 in a list cell
+CELL_ICON_SIZE = (120, 120)        # "chara_%d_icon" and "chara_pr_icon" in the round slot of a stage list cell
+ENDING_PICTURE_SIZE = (520, 360)   # "chara_%d_ending_%s" on the 560-wide ending card "ending_bg"
