@@ -1,0 +1,71 @@
+#include "engine/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+namespace engine {
+namespace {
+
+constexpr std::string_view kDefaultTag = "contrio";
+
+std::mutex& sinkMutex() {
+    static std::mutex m;
+    return m;
+}
+
+LogSink& currentSink() {
+    static LogSink sink;
+    return sink;
+}
+
+char priorityLetter(LogPriority priority) {
+    switch (priority) {
+    case LogPriority::Verbose: return 'V';
+    case LogPriority::Debug: return 'D';
+    case LogPriority::Info: return 'I';
+    case LogPriority::Warn: return 'W';
+    case LogPriority::Error: return 'E';
+    }
+    return '?';
+}
+
+}  // namespace
+
+void logWrite(LogPriority priority, std::string_view tag, std::string_view message) {
+    // The lock also keeps lines from different threads whole on stderr.
+    std::lock_guard lock(sinkMutex());
+    if (currentSink()) {
+        currentSink()(priority, tag, message);
+        return;
+    }
+    std::fprintf(stderr, "%c/%.*s: %.*s\n", priorityLetter(priority), static_cast<int>(tag.size()), tag.data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string message;
+    if (length > 0) {
+        message.resize(static_cast<size_t>(length) + 1);
+        std::vsnprintf(message.data(), message.size(), format, args);
+        message.resize(static_cast<size_t>(length));
+    }
+    va_end(args);
+    logWrite(LogPriority::Debug, kDefaultTag, message);
+}
+
+LogSink setLogSink(LogSink sink) {
+    std::lock_guard lock(sinkMutex());
+    LogSink previous = std::move(currentSink());
+    currentSink() = std::move(sink);
+    return previous;
+}
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+#include "engine/platform/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/base/Log.h"
+#include "engine/platform/PropertyList.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool hasParentComponent(const std::string& name) {
+    for (const auto& part : fs::path(name)) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
+bool isTakenAsIs(const std::string& name) {
+    return name.starts_with('/') || name.starts_with("./");
+}
+
+std::string withTrailingSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    return path;
+}
+
+std::string defaultWritablePath() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + "contrio/";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return withTrailingSlash(home) + ".local/share/contrio/";
+    return "./contrio-data/";
+}
+
+std::string writableFolder(const std::string& configured) {
+    return configured.empty() ? defaultWritablePath() : configured;
+}
+
+bool writeAll(int fd, const std::string& data) {
+    const char* cursor = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t written = ::write(fd, cursor, left);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        cursor += written;
+        left -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Makes the rename itself survive a power cut.
+bool syncFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setAssetRoot(const std::string& path) { assetRoot_ = path; }
+
+const std::string& FileUtils::getAssetRoot() const { return assetRoot_; }
+
+void FileUtils::addSearchPath(const std::string& folder) { searchPaths_.push_back(folder); }
+
+const std::vector<std::string>& FileUtils::getSearchPaths() const { return searchPaths_; }
+
+void FileUtils::clearSearchPaths() { searchPaths_.clear(); }
+
+std::string FileUtils::getWritablePath() const {
+    std::string path = writableFolder(writablePath_);
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error) logWrite(LogPriority::Warn, "contrio", "cannot create the writable folder " + path + ": " + error.message());
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(path); }
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isTakenAsIs(name)) return isRegularFile(name) ? name : "";
+
+    // Downloaded files in the writable folder replace the shipped ones.
+    std::string candidate = writableFolder(writablePath_) + name;
+    if (isRegularFile(candidate)) return candidate;
+
+    const std::string root = withTrailingSlash(assetRoot_);
+    candidate = root + name;
+    if (isRegularFile(candidate)) return candidate;
+    for (const auto& folder : searchPaths_) {
+        candidate = root + withTrailingSlash(folder) + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return "";
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string data;
+    char buffer[16384];
+    for (;;) {
+        ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            logWrite(LogPriority::Warn, "contrio", "cannot read " + path + ": " + std::strerror(errno));
+            data.clear();
+            break;
+        }
+        if (count == 0) break;
+        data.append(buffer, static_cast<size_t>(count));
+    }
+    ::close(fd);
+    return data;
+}
+
+std::string FileUtils::resolveWritePath(const std::string& name) const {
+    if (name.empty() || name.back() == '/') {
+        logWrite(LogPriority::Warn, "contrio", "refusing to write a file without a name: \"" + name + "\"");
+        return "";
+    }
+    if (hasParentComponent(name)) {
+        logWrite(LogPriority::Warn, "contrio", "refusing to write outside the writable folder: " + name);
+        return "";
+    }
+    if (isTakenAsIs(name)) return name;
+    return getWritablePath() + name;
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& name) const {
+    const std::string target = resolveWritePath(name);
+    if (target.empty()) return false;
+    const fs::path targetPath(target);
+    const std::string folder = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
+    auto fail = [&target](const char* step) {
+        logWrite(LogPriority::Warn, "contrio", "cannot write " + target + " (" + step + "): " + std::strerror(errno));
+        return false;
+    };
+
+    std::error_code error;
+    fs::create_directories(folder, error);
+
+    // The temporary lives beside the target so the rename stays on one file system.
+    std::string temporary = target + ".tmp.XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) return fail("create");
+    if (!writeAll(fd, data) || ::fsync(fd) != 0) {
+        fail("write");
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::close(fd) != 0) {
+        fail("close");
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        fail("rename");
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (!syncFolder(folder)) return fail("sync folder");
+    return true;
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    const std::string path = fullPathForFilename(name);
+    if (path.empty()) return {};
+    return parsePropertyListDictionary(getStringFromFile(path), path);
+}
+
+bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& name) const {
+    return writeStringToFile(formatPropertyListDictionary(dict), name);
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/platform/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+namespace {
+
+struct QueuedRequest {
+    HttpRequest request;
+    std::string cookieFile;
+};
+
+bool ownerGone(const HttpRequest& request) { return request.hasOwner && request.owner.expired(); }
+
+size_t appendBody(char* data, size_t size, size_t count, void* userData) {
+    static_cast<std::string*>(userData)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+struct HttpClient::Impl {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<QueuedRequest> queue;
+    std::thread worker;
+    bool stopping = false;
+    std::string cookieFile;
+
+    void run() {
+        CURL* handle = curl_easy_init();
+        for (;;) {
+            QueuedRequest next;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !queue.empty(); });
+                if (queue.empty()) break;
+                next = std::move(queue.front());
+                queue.pop_front();
+            }
+            // Nobody is left to hear the answer, so the transfer is skipped; the
+            // request still goes back so its callback is destroyed on the main thread.
+            HttpResponse response = ownerGone(next.request) ? HttpResponse{} : perform(handle, next);
+            MainThreadQueue::post([request = std::move(next.request), response = std::move(response)] {
+                if (ownerGone(request) || !request.onResponse) return;
+                request.onResponse(response);
+            });
+        }
+        if (handle) curl_easy_cleanup(handle);
+    }
+
+    // One handle for the worker's life keeps its cookies between requests.
+    static HttpResponse perform(CURL* handle, const QueuedRequest& queued) {
+        HttpResponse response;
+        if (!handle) {
+            response.errorMessage = "curl_easy_init failed";
+            return response;
+        }
+        const HttpRequest& request = queued.request;
+        char errorBuffer[CURL_ERROR_SIZE] = {};
+        curl_slist* headers = nullptr;
+        for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
+
+        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.timeoutSeconds);
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(handle, CURLOPT_COOKIEFILE, queued.cookieFile.c_str());
+        curl_easy_setopt(handle, CURLOPT_COOKIEJAR, queued.cookieFile.c_str());
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+        if (request.method == HttpRequest::Method::Post) {
+            curl_easy_setopt(handle, CURLOPT_POST, 1L);
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
+            curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.postBody.c_str());
+        } else {
+            curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+        }
+
+        CURLcode result = curl_easy_perform(handle);
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
+        if (result == CURLE_OK) {
+            response.succeeded = response.responseCode >= 200 && response.responseCode < 300;
+        } else {
+            response.errorMessage = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            logWrite(LogPriority::Warn, "contrio", "http request failed: " + response.errorMessage);
+        }
+        // Cookies reach their file after every transfer, not only at exit.
+        curl_easy_setopt(handle, CURLOPT_COOKIELIST, "FLUSH");
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, nullptr);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
+        curl_slist_free_all(headers);
+        return response;
+    }
+};
+
+HttpClient* HttpClient::getInstance() {
+    static HttpClient instance;
+    return &instance;
+}
+
+HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    // Builds the queue before this instance, so it outlives the worker at exit.
+    MainThreadQueue::post([] {});
+}
+
+HttpClient::~HttpClient() {
+    shutdown();
+    curl_global_cleanup();
+}
+
+void HttpClient::send(HttpRequest request) {
+    std::string defaultCookieFile = FileUtils::getInstance()->getWritablePath() + "cookies.txt";
+    std::lock_guard lock(impl_->mutex);
+    impl_->queue.push_back({std::move(request), impl_->cookieFile.empty() ? defaultCookieFile : impl_->cookieFile});
+    if (!impl_->worker.joinable()) {
+        impl_->stopping = false;
+        impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
+    }
+    impl_->wake.notify_one();
+}
+
+void HttpClient::setCookieFile(const std::string& path) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->cookieFile = path;
+}
+
+void HttpClient::shutdown() {
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->worker.joinable()) return;
+        impl_->stopping = true;
+    }
+    impl_->wake.notify_all();
+    impl_->worker.join();
+}
+
+}  // namespace engine

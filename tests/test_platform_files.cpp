@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "engine/base/Value.h"
+#include "engine/platform/FileUtils.h"
+#include "support/platform_fixtures.h"
+
+using engine::FileUtils;
+using engine::Value;
+using engine::ValueMap;
+using engine::ValueVector;
+using testsupport::LogCapture;
+using testsupport::ScopedFileSandbox;
+
+namespace {
+
+struct SearchCase {
+    const char* name;
+    std::vector<std::string> holders;  // where "pic.png" lies: "writable", "root", or a search folder
+    std::string expectedHolder;        // "" = found nowhere
+};
+
+class SearchOrderTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchOrderTest, FirstPlaceThatHoldsTheNameWins) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    files->addSearchPath("images");
+    files->addSearchPath("images/chara/chara_1");
+    files->addSearchPath("contrio");
+    auto placeOf = [&](const std::string& holder) {
+        if (holder == "writable") return sandbox.writable();
+        if (holder == "root") return sandbox.dir().path() + "assets/";
+        return sandbox.dir().path() + "assets/" + holder + "/";
+    };
+    for (const auto& holder : GetParam().holders) {
+        std::filesystem::create_directories(placeOf(holder));
+        std::ofstream(placeOf(holder) + "pic.png") << holder;
+    }
+
+    const std::string found = files->fullPathForFilename("pic.png");
+    if (GetParam().expectedHolder.empty()) {
+        EXPECT_EQ(found, "");
+        EXPECT_FALSE(files->isFileExist("pic.png"));
+        EXPECT_EQ(files->getStringFromFile("pic.png"), "");
+    } else {
+        EXPECT_EQ(found, placeOf(GetParam().expectedHolder) + "pic.png");
+        EXPECT_EQ(files->getStringFromFile("pic.png"), GetParam().expectedHolder);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SearchOrderTest,
+    ::testing::Values(
+        SearchCase{"WritableBeforeEverything", {"contrio", "root", "writable"}, "writable"},
+        SearchCase{"RootBeforeSearchFolders", {"images", "root"}, "root"},
+        SearchCase{"SearchFoldersInListOrder", {"contrio", "images/chara/chara_1", "images"}, "images"},
+        SearchCase{"LaterFolderWhenEarlierLacksIt", {"contrio"}, "contrio"},
+        SearchCase{"UnlistedFolderNeverSearched", {"images/chara/chara_0", "images/chara"}, ""},
+        SearchCase{"MissingEverywhere", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Files, BareNameWriteReplacesShippedFileForLaterReads) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    files->addSearchPath("contrio");
+    sandbox.dir().put("assets/contrio/contrio_7.json", "shipped");
+
+    ASSERT_TRUE(files->writeStringToFile("downloaded", "contrio_7.json"));
+
+    EXPECT_EQ(sandbox.dir().read("writable/contrio_7.json"), "downloaded");
+    EXPECT_EQ(files->getStringFromFile("contrio_7.json"), "downloaded");
+    EXPECT_EQ(sandbox.dir().read("assets/contrio/contrio_7.json"), "shipped");
+}
+
+TEST(Files, WriteReplacesByRenameAndLeavesNoTemporary) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("old content", "progress.txt"));
+    const std::string target = sandbox.writable() + "progress.txt";
+    int reader = ::open(target.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+
+    ASSERT_TRUE(files->writeStringToFile(std::string(100000, 'n'), "progress.txt"));
+
+    // A reader of the old file still sees it whole: the new content went to
+    // another file that replaced it, never over the old bytes.
+    char buffer[64] = {};
+    ssize_t count = ::pread(reader, buffer, sizeof buffer, 0);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, count > 0 ? static_cast<size_t>(count) : 0), "old content");
+    EXPECT_EQ(files->getStringFromFile("progress.txt"), std::string(100000, 'n'));
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(sandbox.writable())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(Files, FailedWriteKeepsOldContent) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    ASSERT_TRUE(files->writeStringToFile("old content", "progress.txt"));
+
+    // A file-size limit makes the write fail halfway, as a full disk would.
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto savedHandler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    LogCapture logs;
+    const bool written = files->writeStringToFile(std::string(8192, 'x'), "progress.txt");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, savedHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(logs.count("cannot write"), 1);
+    EXPECT_EQ(sandbox.dir().read("writable/progress.txt"), "old content");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(sandbox.writable())) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST(Files, WritesThatWouldLeaveTheWritableFolderAreRefused) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    for (const std::string& name : std::vector<std::string>{"../escape.txt", "sub/../../escape.txt", sandbox.writable() + "../escape.txt"}) {
+        SCOPED_TRACE(name);
+        LogCapture logs;
+        EXPECT_FALSE(files->writeStringToFile("x", name));
+        EXPECT_EQ(logs.count("refusing to write"), 1);
+    }
+    EXPECT_FALSE(sandbox.dir().exists("escape.txt"));
+    EXPECT_TRUE(files->writeStringToFile("x", "sub/inside.txt"));
+    EXPECT_EQ(sandbox.dir().read("writable/sub/inside.txt"), "x");
+}
+
+TEST(PropertyList, RoundTripKeepsEveryType) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    const ValueMap dict{
+        {"s", true},
+        {"a", false},
+        {"count", -42},
+        {"ratio", 0.1},
+        {"text", std::string("礼物 <&> \"quoted\"")},
+        {"empty", std::string()},
+        {"list", ValueVector{1, std::string("two"), 3.5, ValueVector{}}},
+        {"nested", ValueMap{{"inner", true}}},
+    };
+    const std::string path = files->getWritablePath() + "contrio_3.plist";
+
+    ASSERT_TRUE(files->writeValueMapToFile(dict, path));
+
+    EXPECT_EQ(files->getValueMapFromFile(path), dict);
+    const std::string xml = sandbox.dir().read("writable/contrio_3.plist");
+    EXPECT_NE(xml.find("<plist version=\"1.0\">"), std::string::npos);
+    EXPECT_NE(xml.find("<key>s</key>"), std::string::npos);
+    EXPECT_NE(xml.find("<true/>"), std::string::npos);
+}
+
+TEST(PropertyList, ReadsTheStandardIndentedForm) {
+    const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(CONTRIO_FIXTURES_DIR "/platform/grades.plist");
+    const ValueMap expected{{"s", true}, {"b", false}, {"plays", 12}, {"best", 2.5}, {"name", std::string("scene 01")},
+                            {"answers", ValueVector{0, 2}}};
+    EXPECT_EQ(dict, expected);
+}
+
+TEST(PropertyList, MalformedFileReadsEmptyWithOneLogLine) {
+    ScopedFileSandbox sandbox;
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"garbage", "\x01\x02not xml at all"},
+        {"truncated", "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>s</key><true/>"},
+        {"top level array", "<plist version=\"1.0\"><array><true/></array></plist>"},
+        {"key without value", "<plist><dict><key>s</key></dict></plist>"},
+        {"bad integer", "<plist><dict><key>n</key><integer>12abc</integer></dict></plist>"},
+        {"empty file", ""},
+    };
+    for (const auto& [label, content] : cases) {
+        SCOPED_TRACE(label);
+        const std::string path = sandbox.dir().put("bad.plist", content);
+        LogCapture logs;
+        EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(path).empty());
+        EXPECT_EQ(logs.count("malformed property list"), 1);
+    }
+}
+
+TEST(PropertyList, MissingFileReadsEmptyWithoutLogLine) {
+    ScopedFileSandbox sandbox;
+    LogCapture logs;
+    EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(sandbox.writable() + "contrio_9.plist").empty());
+    EXPECT_TRUE(logs.lines().empty());
+}
+
+TEST(Value, LenientConversions) {
+    struct Row {
+        Value value;
+        bool asBool;
+        int asInt;
+        double asDouble;
+        std::string asString;
+    };
+    const std::vector<Row> rows{
+        {Value(), false, 0, 0.0, ""},
+        {Value(true), true, 1, 1.0, "true"},
+        {Value(7), true, 7, 7.0, "7"},
+        {Value(2.75), true, 2, 2.75, "2.75"},
+        {Value(1e12), true, 2147483647, 1e12, "1e+12"},
+        {Value("true"), true, 1, 1.0, "true"},
+        {Value("false"), false, 0, 0.0, "false"},
+        {Value(" 12"), true, 12, 12.0, " 12"},
+        {Value("0"), false, 0, 0.0, "0"},
+        {Value("abc"), false, 0, 0.0, "abc"},
+        {Value(ValueVector{1}), false, 0, 0.0, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.asString);
+        EXPECT_EQ(row.value.asBool(), row.asBool);
+        EXPECT_EQ(row.value.asInt(), row.asInt);
+        EXPECT_DOUBLE_EQ(row.value.asDouble(), row.asDouble);
+        EXPECT_EQ(row.value.asString(), row.asString);
+    }
+    EXPECT_TRUE(Value(5).asMap().empty());
+    EXPECT_EQ(Value(ValueVector{1, 2}).asVector().size(), 2u);
+}
+
+}  // namespace

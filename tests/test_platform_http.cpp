@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/base/MainThreadQueue.h"
+#include "engine/platform/HttpClient.h"
+#include "support/platform_fixtures.h"
+#include "support/platform_http_server.h"
+
+using engine::HttpClient;
+using engine::HttpRequest;
+using engine::HttpResponse;
+using testsupport::CannedResponse;
+using testsupport::LoopbackHttpServer;
+using testsupport::pumpMainThreadUntil;
+
+namespace {
+
+class HttpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        HttpClient::getInstance()->setCookieFile(sandbox.writable() + "cookies.txt");
+    }
+    void TearDown() override {
+        HttpClient::getInstance()->shutdown();
+        engine::MainThreadQueue::runPending();
+        HttpClient::getInstance()->setCookieFile("");
+    }
+
+    // Sends a GET and waits for its delivery.
+    std::optional<HttpResponse> get(const std::string& url) {
+        std::optional<HttpResponse> received;
+        HttpRequest request;
+        request.url = url;
+        request.timeoutSeconds = 5;
+        request.onResponse = [&received](const HttpResponse& response) { received = response; };
+        HttpClient::getInstance()->send(std::move(request));
+        pumpMainThreadUntil([&received] { return received.has_value(); });
+        return received;
+    }
+
+    testsupport::ScopedFileSandbox sandbox;
+    LoopbackHttpServer server;
+};
+
+TEST_F(HttpTest, ResponseArrivesOnTheMainThreadOnlyWhenTheQueueRuns) {
+    server.setResponse("/api/stage", {200, "{\"data\":{\"id\":7}}", {}});
+    const auto mainThread = std::this_thread::get_id();
+    int deliveries = 0;
+    HttpResponse received;
+    std::thread::id deliveredOn;
+    HttpRequest request;
+    request.url = server.url("/api/stage?id=7");
+    request.onResponse = [&](const HttpResponse& response) {
+        ++deliveries;
+        received = response;
+        deliveredOn = std::this_thread::get_id();
+    };
+    HttpClient::getInstance()->send(std::move(request));
+
+    // The worker finishes the transfer, but nothing runs until the main thread asks.
+    HttpClient::getInstance()->shutdown();
+    EXPECT_EQ(deliveries, 0);
+    engine::MainThreadQueue::runPending();
+
+    EXPECT_EQ(deliveries, 1);
+    EXPECT_EQ(deliveredOn, mainThread);
+    EXPECT_TRUE(received.succeeded);
+    EXPECT_EQ(received.responseCode, 200);
+    EXPECT_EQ(received.body, "{\"data\":{\"id\":7}}");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].target, "/api/stage?id=7");
+}
+
+TEST_F(HttpTest, FailuresAreDeliveredAsFailures) {
+    LoopbackHttpServer closed;
+    ASSERT_TRUE(closed.start());
+    const std::string refusedUrl = closed.url("/api/stage");
+    closed.stop();
+    server.setResponse("/broken", {500, "oops", {}});
+
+    struct Case {
+        const char* label;
+        std::string url;
+        long code;
+        std::string body;
+        bool transportError;
+    };
+    const std::vector<Case> cases{
+        {"not found", server.url("/missing"), 404, "not found", false},
+        {"server error", server.url("/broken"), 500, "oops", false},
+        {"connection refused", refusedUrl, 0, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto response = get(c.url);
+        ASSERT_TRUE(response.has_value());
+        EXPECT_FALSE(response->succeeded);
+        EXPECT_EQ(response->responseCode, c.code);
+        EXPECT_EQ(response->body, c.body);
+        EXPECT_EQ(response->errorMessage.empty(), !c.transportError);
+    }
+}
+
+TEST_F(HttpTest, RequestWhoseOwnerIsGoneDeliversNothing) {
+    server.setResponse("/api/stage", {200, "body", {}});
+    int deliveries = 0;
+    auto owner = std::make_shared<int>(0);
+    for (int i = 0; i < 3; ++i) {
+        HttpRequest request;
+        request.url = server.url("/api/stage");
+        request.owner = owner;
+        request.hasOwner = true;
+        request.onResponse = [&deliveries](const HttpResponse&) { ++deliveries; };
+        HttpClient::getInstance()->send(std::move(request));
+    }
+    owner.reset();
+    HttpClient::getInstance()->shutdown();
+    engine::MainThreadQueue::runPending();
+    EXPECT_EQ(deliveries, 0);
+
+    // A live owner still gets its answer.
+    auto liveOwner = std::make_shared<int>(0);
+    HttpRequest request;
+    request.url = server.url("/api/stage");
+    request.owner = liveOwner;
+    request.hasOwner = true;
+    request.onResponse = [&deliveries](const HttpResponse&) { ++deliveries; };
+    HttpClient::getInstance()->send(std::move(request));
+    EXPECT_TRUE(pumpMainThreadUntil([&deliveries] { return deliveries == 1; }));
+}
+
+TEST_F(HttpTest, ShutdownFinishesQueuedRequestsInOrder) {
+    std::vector<std::string> bodies;
+    for (int id = 0; id < 4; ++id) {
+        server.setResponse("/s" + std::to_string(id), {200, "stage " + std::to_string(id), {}});
+        HttpRequest request;
+        request.url = server.url("/s" + std::to_string(id));
+        request.onResponse = [&bodies](const HttpResponse& response) { bodies.push_back(response.body); };
+        HttpClient::getInstance()->send(std::move(request));
+    }
+    HttpClient::getInstance()->shutdown();
+    engine::MainThreadQueue::runPending();
+    EXPECT_EQ(bodies, (std::vector<std::string>{"stage 0", "stage 1", "stage 2", "stage 3"}));
+}
+
+TEST_F(HttpTest, PostSendsBodyAndHeaders) {
+    server.setResponse("/submit", {200, "ok", {}});
+    std::optional<HttpResponse> received;
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = server.url("/submit");
+    request.postBody = "a=1&b=2";
+    request.headers = {"X-Contrio: yes"};
+    request.onResponse = [&received](const HttpResponse& response) { received = response; };
+    HttpClient::getInstance()->send(std::move(request));
+    ASSERT_TRUE(pumpMainThreadUntil([&received] { return received.has_value(); }));
+
+    ASSERT_EQ(server.requests().size(), 1u);
+    const auto seen = server.requests()[0];
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.body, "a=1&b=2");
+    EXPECT_EQ(seen.headers.at("x-contrio"), "yes");
+    // The next GET on the same worker is a GET again.
+    get(server.url("/submit"));
+    EXPECT_EQ(server.requests()[1].method, "GET");
+}
+
+TEST_F(HttpTest, CookiesAreSentBackAndKeptInTheCookieFile) {
+    server.setResponse("/login", {200, "in", {"Set-Cookie: session=abc123; Path=/"}});
+    server.setResponse("/api/stage", {200, "data", {}});
+
+    ASSERT_TRUE(get(server.url("/login")).has_value());
+    ASSERT_TRUE(get(server.url("/api/stage")).has_value());
+
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_FALSE(server.requests()[0].headers.contains("cookie"));
+    EXPECT_EQ(server.requests()[1].headers.at("cookie"), "session=abc123");
+    EXPECT_NE(sandbox.dir().read("writable/cookies.txt").find("abc123"), std::string::npos);
+}
+
+}  // namespace
