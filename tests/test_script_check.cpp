@@ -1,0 +1,169 @@
+// The script checker on tiny stages, each broken in one way, read with the
+// game's own loader.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "Manager/ContrioDataManager.h"
+#include "ScriptCheck.h"
+#include "Util/UtilJson.h"
+#include "engine/platform/KeyValueStore.h"
+
+using ScriptCheck::FaultKind;
+
+namespace {
+
+class ScriptCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("contrio_script_check_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::KeyValueStore::openAt((dir / "store.db").string());
+    }
+    void TearDown() override {
+        engine::KeyValueStore::close();
+        std::filesystem::remove_all(dir);
+    }
+
+    static Contrio load(const std::string& name) {
+        std::string path = std::string(CONTRIO_FIXTURES_DIR) + "/script_check/" + name;
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        rapidjson::Document document;
+        EXPECT_TRUE(UtilJson::parse(document, text.str())) << path;
+        Contrio stage = ContrioDataManager::getInstance()->convertToContrio(document["data"], path);
+        EXPECT_FALSE(stage.isNull()) << path;
+        return stage;
+    }
+
+    std::filesystem::path dir;
+};
+
+using FaultKey = std::tuple<FaultKind, int, int>;  // kind, comment, option
+
+std::set<FaultKey> keysOf(const std::vector<ScriptCheck::Fault>& faults) {
+    std::set<FaultKey> keys;
+    for (const auto& fault : faults) keys.insert({fault.kind, fault.comment, fault.option});
+    return keys;
+}
+
+// Plays `answers` the way the play scene does and returns the grade of the
+// clear line the run ends on (None for game over, a stuck run or a bad answer).
+ContrioGrade replay(const Contrio& stage, const std::vector<int>& answers) {
+    int at = 0;
+    int life = ScriptCheck::kStartLife;
+    std::set<int> items;
+    size_t next = 0;
+    for (int steps = 0; steps < 1000; ++steps) {
+        if (life <= 0 || at < 0 || at >= static_cast<int>(stage.comments.size())) return ContrioGrade::None;
+        const Comment& comment = stage.comments[at];
+        if (comment.hasOption()) {
+            if (next == answers.size()) return ContrioGrade::None;
+            int id = answers[next++];
+            if (id < 0 || id >= static_cast<int>(comment.options.size())) return ContrioGrade::None;
+            const Option& option = comment.options[id];
+            if (!option.needItem.isNull() && !items.count(option.needItem.id)) return ContrioGrade::None;
+            if (!option.getItem.isNull()) items.insert(option.getItem.id);
+            life -= ScriptCheck::lifeLoss(option.value);
+            at = option.nextId;
+        } else if (comment.gameover) {
+            return ContrioGrade::None;
+        } else if (comment.clear) {
+            return next == answers.size() ? comment.resultKey : ContrioGrade::None;
+        } else {
+            at = comment.nextId;
+        }
+    }
+    return ContrioGrade::None;
+}
+
+}  // namespace
+
+TEST_F(ScriptCheckTest, BrokenFixturesReportExactlyTheirFaults) {
+    const int none = -1;
+    struct Case {
+        const char* file;
+        std::set<FaultKey> faults;
+    };
+    const Case cases[] = {
+        {"sound.json", {}},
+        {"bad_ids.json",
+         {{FaultKind::OptionIdNotPosition, 0, 1},
+          {FaultKind::NextIdOutOfRange, 0, 2},
+          {FaultKind::CommentIdNotPosition, 1, none},
+          {FaultKind::NextIdOutOfRange, 2, none},
+          {FaultKind::GradeUnreachable, none, none}}},  // A and B, one key
+        {"plain_loop.json",
+         {{FaultKind::PlainLoop, 1, none},
+          {FaultKind::UnreachableComment, 3, none},
+          {FaultKind::GradeUnreachable, none, none}}},
+        {"locked_item.json",
+         {{FaultKind::UnobtainableItem, 1, 0},
+          {FaultKind::NoAnswerOffered, 1, none},
+          {FaultKind::UnreachableComment, 2, none},
+          {FaultKind::GradeUnreachable, none, none}}},
+        {"life_and_endings.json",
+         {{FaultKind::UnreachableComment, 4, none},
+          {FaultKind::ClearWithoutGrade, 6, none},
+          {FaultKind::EndWithOptions, 7, none},
+          {FaultKind::MissingEndingText, none, none},
+          {FaultKind::GradeUnreachable, none, none}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(keysOf(ScriptCheck::checkStage(load(c.file)).faults), c.faults);
+    }
+}
+
+TEST_F(ScriptCheckTest, RoutesAreShortestAndReplayToTheirGrade) {
+    Contrio stage = load("sound.json");
+    ScriptCheck::StageReport report = ScriptCheck::checkStage(stage);
+    EXPECT_EQ(report.questions, 2);
+    EXPECT_EQ(report.items, 1);
+    EXPECT_EQ(report.gameOverAnswers, 1);
+    EXPECT_TRUE(report.lifeCanRunOut);  // the crazy answer loops back to the same question
+    for (ContrioGrade grade : {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B}) {
+        SCOPED_TRACE(Const::convertContrioGradeToString(grade));
+        const ScriptCheck::Route& route = report.routes[grade];
+        ASSERT_TRUE(route.reachable);
+        EXPECT_EQ(route.answers.size(), 2u);
+        EXPECT_EQ(replay(stage, route.answers), grade);
+    }
+    EXPECT_EQ(report.routes[ContrioGrade::S].answers.front(), 0);  // S needs the item of answer 0
+    EXPECT_EQ(report.routes[ContrioGrade::B].lifeLeft, 9);
+}
+
+TEST_F(ScriptCheckTest, LifeDecidesReachabilityAndPlainLinesCostNoAnswer) {
+    Contrio stage = load("life_and_endings.json");
+    ScriptCheck::StageReport report = ScriptCheck::checkStage(stage);
+    EXPECT_TRUE(report.lifeCanRunOut);
+    EXPECT_FALSE(report.routes[ContrioGrade::S].reachable);  // 3 + 3 + 3 + 1 empties the gauge first
+    // The game-over flag of a line that asks is never looked at: A lies behind it.
+    ASSERT_TRUE(report.routes[ContrioGrade::A].reachable);
+    EXPECT_EQ(report.routes[ContrioGrade::A].answers, (std::vector<int>{1, 1, 0}));
+    EXPECT_EQ(replay(stage, report.routes[ContrioGrade::A].answers), ContrioGrade::A);
+}
+
+TEST(ScriptCheckPresents, CatalogueFaults) {
+    const Present ok0{"a", "x", 0}, ok4{"b", "y", 4}, ok9{"c", "z", 9};
+    struct Case {
+        std::vector<Present> presents;
+        std::set<FaultKey> faults;
+    };
+    const Case cases[] = {
+        {{ok0, ok4, ok9}, {}},
+        {{ok0, ok4, Present{"", "", 0}}, {{FaultKind::MissingPresent, -1, -1}}},
+        {{ok0, ok4, Present{"c", "z", 10}}, {{FaultKind::PresentPlaceOutOfRange, -1, -1}}},
+        {{ok0, ok4, Present{"c", "z", 4}}, {{FaultKind::PresentPlaceShared, -1, -1}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keysOf(ScriptCheck::checkPresents(3, c.presents)), c.faults);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Static analysis of a stage script: the faults that would hang, crash or
+// dead-end a run, and which endings a player can reach, walked with the same
+// rules as the play scene (LIFE, items, game-over lines).
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Manager/Contrio.h"
+#include "Manager/Present.h"
+
+namespace ScriptCheck {
+
+// LIFE at the start of every run, and what the play scene takes per rating.
+constexpr int kStartLife = 10;
+int lifeLoss(OptionValue value);
+
+enum class FaultKind {
+    CommentIdNotPosition,  // a comment's id differs from its position (answer history keys use it)
+    OptionIdNotPosition,   // play looks the chosen option up by its id as a position
+    NextIdOutOfRange,      // a plain line or an answer points past the comments
+    UnreachableComment,    // no run can show this line
+    PlainLoop,             // plain lines that lead back to themselves: the run never ends
+    ClearWithoutGrade,     // a clear line whose result_key is not s, a or b
+    EndWithOptions,        // a clear or game-over line that also asks: play shows the question and never ends
+    UnobtainableItem,      // an answer needing an item no earlier answer on any path gives
+    NoAnswerOffered,       // a question reached with every answer locked: the run is stuck
+    GradeUnreachable,      // S, A or B cannot be earned
+    MissingEndingText,     // no ending text for S, A or B
+    EmptyField,            // title, name or description is empty
+    MissingPresent,        // no catalogue entry for a stage and grade
+    PresentPlaceOutOfRange,  // a prop place outside 0..9
+    PresentPlaceShared,    // two presents of a stage stand on the same place
+    TextTooLong,           // a text overflows the box the game shows it in
+    MissingGlyph,          // a character no font of the game can draw
+    PictureMissing,        // a picture a text box is measured against is not there
+};
+
+// One fault; comment and option are positions, -1 when not about one.
+struct Fault {
+    FaultKind kind;
+    int comment = -1;
+    int option = -1;
+    std::string message;
+};
+
+// The shortest way to one grade: the option ids chosen in order, and LIFE left.
+struct Route {
+    bool reachable = false;
+    std::vector<int> answers;
+    int lifeLeft = 0;
+};
+
+struct StageReport {
+    int stageId = -1;
+    int comments = 0;
+    int questions = 0;        // comments with options
+    int items = 0;            // distinct items handed out
+    int gameOverAnswers = 0;  // answers rated GameOver
+    bool lifeCanRunOut = false;  // some run ends because LIFE reached 0
+    std::map<ContrioGrade, Route> routes;  // S, A, B
+    std::vector<Fault> faults;
+};
+
+// Checks the script of one stage (the record as the game's loader gives it).
+StageReport checkStage(const Contrio& stage);
+
+// Checks a stage's three presents; `presents` is indexed S, A, B.
+std::vector<Fault> checkPresents(int stageId, const std::vector<Present>& presents);
+
+// Short English name of a fault kind, for reports.
+std::string faultName(FaultKind kind);
+
+}  // namespace ScriptCheck

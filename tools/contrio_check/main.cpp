@@ -1,0 +1,114 @@
+// contrio_check: reads every stage and the presents catalogue with the game's
+// own loaders and reports script faults, reachable endings and text fit.
+// Usage: contrio_check [resources folder]   (exit status 1 on any fault)
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Manager/ContrioDataManager.h"
+#include "Manager/PresentDataManager.h"
+#include "ScriptCheck.h"
+#include "TextFit.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+// Only the shipped files count: a scratch writable folder keeps downloaded
+// stages and the player's store out of the check.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "contrio_check_XXXXXX").string();
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        if (mkdtemp(name.data())) path_ = name.data();
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string routeText(const ScriptCheck::Route& route) {
+    if (!route.reachable) return "-";
+    std::string text = std::to_string(route.answers.size()) + " (";
+    for (size_t i = 0; i < route.answers.size(); ++i) text += (i ? "," : "") + std::to_string(route.answers[i]);
+    return text + ")";
+}
+
+std::string where(const ScriptCheck::Fault& fault) {
+    std::string text;
+    if (fault.comment >= 0) text += " comment " + std::to_string(fault.comment);
+    if (fault.option >= 0) text += " option " + std::to_string(fault.option);
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string resources = argc > 1 ? argv[1] : CONTRIO_RESOURCES_DIR;
+    ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "contrio_check: cannot make a scratch folder\n");
+        return 2;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(resources);
+    files->setWritablePath(scratch.path() + "/");
+    engine::KeyValueStore::openAt(scratch.path() + "/store.db");
+    for (const char* folder : {"fonts", "images", "images/play", "images/ending", "images/contrio_detail", "contrio"}) {
+        files->addSearchPath(folder);
+    }
+    for (int chara = 1; chara <= 27; ++chara) files->addSearchPath("images/chara/chara_" + std::to_string(chara));
+
+    const ContrioGrade grades[] = {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B};
+    int faultCount = 0;
+    std::printf("%-5s %-8s %-9s %-14s %-14s %-14s %-5s %-8s %-9s %s\n", "stage", "comments", "questions", "S", "A",
+                "B", "items", "gameover", "life-out", "faults");
+    std::vector<std::string> details;
+    for (int id = 0; id < Const::kContrioCount; ++id) {
+        Contrio stage = ContrioDataManager::getInstance()->getContrioData(id);
+        std::vector<ScriptCheck::Fault> faults;
+        ScriptCheck::StageReport report;
+        if (stage.isNull()) {
+            faults.push_back({ScriptCheck::FaultKind::EmptyField, -1, -1, "contrio_" + std::to_string(id) +
+                                                                              ".json missing or unreadable"});
+        } else {
+            report = ScriptCheck::checkStage(stage);
+            faults = report.faults;
+            if (stage.id != id) {
+                faults.push_back({ScriptCheck::FaultKind::EmptyField, -1, -1,
+                                  "file of stage " + std::to_string(id) + " says id " + std::to_string(stage.id)});
+            }
+        }
+        std::vector<Present> presents;
+        for (ContrioGrade grade : grades) presents.push_back(PresentDataManager::getInstance()->getPresentData(id, grade));
+        for (auto& fault : ScriptCheck::checkPresents(id, presents)) faults.push_back(fault);
+        if (!stage.isNull()) {
+            for (auto& fault : ScriptCheck::checkTextFit(stage, presents, ScriptCheck::readArtSizes(stage.charaId))) {
+                faults.push_back(fault);
+            }
+        }
+        std::printf("%-5d %-8d %-9d %-14s %-14s %-14s %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
+                    routeText(report.routes[ContrioGrade::S]).c_str(), routeText(report.routes[ContrioGrade::A]).c_str(),
+                    routeText(report.routes[ContrioGrade::B]).c_str(), report.items, report.gameOverAnswers,
+                    report.lifeCanRunOut ? "yes" : "no", faults.size());
+        for (const auto& fault : faults) {
+            details.push_back("stage " + std::to_string(id) + where(fault) + ": " + ScriptCheck::faultName(fault.kind) +
+                              (fault.message.empty() ? "" : " (" + fault.message + ")"));
+        }
+        faultCount += static_cast<int>(faults.size());
+    }
+    std::printf("\nS/A/B: answers on the shortest way to the grade (option ids in order); - when unreachable.\n");
+    for (const std::string& line : details) std::printf("%s\n", line.c_str());
+    std::printf("%d fault%s\n", faultCount, faultCount == 1 ? "" : "s");
+    engine::KeyValueStore::close();
+    return faultCount == 0 ? 0 : 1;
+}
