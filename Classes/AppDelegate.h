@@ -1,0 +1,32 @@
+#pragma once
+// The game's application object: the search list, the view, the one-time
+// set-up of analytics and ads, and the first scene.
+#include <string>
+#include <vector>
+
+#include "engine/app/Application.h"
+
+class AppDelegate : public engine::Application {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    // RGBA 8-8-8-8, depth 24, stencil 8.
+    engine::GLContextAttrs initGLContextAttrs() override;
+    // The launch: search list, click preload, 60 fps 2D view at 640 x 1136
+    // show-all, initialize(), then the first scene. Always true.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop; music and effects carry on as they are.
+    void applicationDidEnterBackground() override;
+    // Starts the frame loop again; nothing is rebuilt or reloaded.
+    void applicationWillEnterForeground() override;
+
+    // On every launch: analytics, then ads, then "already_initialize".
+    void initialize();
+    void setupAnalytics();
+    // Creates the ad registry, registers its providers and shows the banner.
+    void setupAd();
+
+    // The folders appended to the search list at launch, in order.
+    static std::vector<std::string> getSearchFolders();
+};

@@ -1,0 +1,34 @@
+#include "Scene/BaseScene.h"
+
+#include "Util/UtilColor.h"
+#include "engine/app/Director.h"
+
+BaseScene::BaseScene() : visibleSize(engine::Director::getInstance()->getVisibleSize()) {}
+
+engine::Scene* BaseScene::createScene() {
+    engine::Scene* scene = engine::Scene::create();
+    BaseScene* layer = BaseScene::create();
+    if (!scene || !layer) return nullptr;
+    scene->addChild(layer);
+    return scene;
+}
+
+BaseScene* BaseScene::create() {
+    auto* layer = new BaseScene();
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    layer->release();
+    return nullptr;
+}
+
+bool BaseScene::init() {
+    if (!engine::Layer::init()) return false;
+    bottomStrip = engine::ColorLayer::create(UtilColor::getColorForHex(0x1A1A1A, 255), visibleSize.width,
+                                             kBottomStripHeight);
+    if (!bottomStrip) return false;
+    bottomStrip->setPosition(0, 0);
+    addChild(bottomStrip, kBottomStripZOrder);
+    return true;
+}

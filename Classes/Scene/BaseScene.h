@@ -1,0 +1,24 @@
+#pragma once
+// The base of every full-screen layer of the game's scenes: the visible size,
+// taken once, and a dark strip along the bottom edge behind the banner ad.
+#include "engine/scene/Scene.h"
+
+class BaseScene : public engine::Layer {
+public:
+    // Z-order of the strip: above every child a scene adds below it.
+    static constexpr int kBottomStripZOrder = 999;
+    // Height of the strip in design units.
+    static constexpr float kBottomStripHeight = 100.0f;
+
+    // A scene holding one plain BaseScene.
+    static engine::Scene* createScene();
+    static BaseScene* create();
+    // Derived scenes call this first and stop when it fails.
+    bool init() override;
+
+protected:
+    BaseScene();
+
+    engine::ColorLayer* bottomStrip = nullptr;
+    engine::Size visibleSize;
+};

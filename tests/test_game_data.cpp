@@ -1,0 +1,304 @@
+// Stage files, progress records, flags and the presents catalogue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Manager/ContrioDataManager.h"
+#include "Manager/PresentDataManager.h"
+#include "Manager/UserDataManager.h"
+#include "engine/platform/KeyValueStore.h"
+#include "support/game_sandbox.h"
+
+namespace {
+
+using testsupport::GameSandboxTest;
+using testsupport::readFixture;
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(GameConst, GradeAndRatingConversions) {
+    struct GradeCase { std::string text; ContrioGrade grade; };
+    for (const auto& c : std::vector<GradeCase>{{"S", ContrioGrade::S}, {"s", ContrioGrade::S}, {"A", ContrioGrade::A},
+                                                {"a", ContrioGrade::A}, {"B", ContrioGrade::B}, {"b", ContrioGrade::B},
+                                                {"n", ContrioGrade::None}, {"", ContrioGrade::None},
+                                                {"ss", ContrioGrade::None}, {"C", ContrioGrade::None}}) {
+        EXPECT_EQ(Const::convertStringToContrioGrade(c.text), c.grade) << c.text;
+    }
+    EXPECT_EQ(Const::convertContrioGradeToString(ContrioGrade::S), "s");
+    EXPECT_EQ(Const::convertContrioGradeToString(ContrioGrade::A), "a");
+    EXPECT_EQ(Const::convertContrioGradeToString(ContrioGrade::B), "b");
+    EXPECT_EQ(Const::convertContrioGradeToString(ContrioGrade::None), "n");
+    EXPECT_EQ(Const::convertContrioGradeToString(static_cast<ContrioGrade>(7)), "n");
+
+    struct RatingCase { int rating; OptionValue value; };
+    for (const auto& c : std::vector<RatingCase>{{-10, OptionValue::GameOver}, {-3, OptionValue::Crasy},
+                                                 {-1, OptionValue::Bad}, {0, OptionValue::Normal},
+                                                 {1, OptionValue::Great}, {2, OptionValue::Normal},
+                                                 {-2, OptionValue::Normal}, {10, OptionValue::Normal}}) {
+        EXPECT_EQ(Const::convertIntegerToOptionValue(c.rating), c.value) << c.rating;
+    }
+    const auto alignment = Const::getAlignmentPresents();
+    EXPECT_EQ(alignment, (std::array<ContrioGrade, 3>{ContrioGrade::S, ContrioGrade::A, ContrioGrade::B}));
+}
+
+class StageFile : public GameSandboxTest {
+protected:
+    ContrioDataManager& manager = *ContrioDataManager::getInstance();
+};
+
+TEST_F(StageFile, ReadsEveryFieldAndFillsProgress) {
+    putWritable("contrio_13.json", readFixture("game/stage.json"));
+    manager.alreadySelectedOption(13, 1, 2);
+    manager.setBestContrioGrade(13, ContrioGrade::A);
+    testsupport::LogCapture log;
+
+    const Contrio stage = manager.getContrioData(13);
+    EXPECT_TRUE(log.hasExact("getContrioData"));
+    EXPECT_EQ(stage.id, 13);
+    EXPECT_EQ(stage.title, "测试发布会");
+    EXPECT_EQ(stage.name, "王测试");
+    EXPECT_EQ(stage.age, 41);
+    EXPECT_EQ(stage.text, "一句说明。");
+    EXPECT_EQ(stage.charaId, 5);
+    EXPECT_EQ(stage.bgId, 2);
+    EXPECT_EQ(stage.tableId, 3);
+    EXPECT_TRUE(stage.isTaiman);
+    EXPECT_EQ(stage.orderIndex, 19);
+    EXPECT_EQ(stage.bestGrade, ContrioGrade::A);
+    EXPECT_TRUE(stage.unlocked);
+    EXPECT_FALSE(stage.isInfeed);
+
+    // The comment with id -1 is dropped; later positions move up.
+    ASSERT_EQ(stage.comments.size(), 3u);
+    EXPECT_EQ(stage.comments[1].id, 1);
+    EXPECT_EQ(stage.comments[2].id, 2);
+    EXPECT_TRUE(stage.comments[2].clear);
+    EXPECT_TRUE(stage.comments[2].charaTalk);
+    EXPECT_EQ(stage.comments[2].resultKey, ContrioGrade::A);
+    EXPECT_FALSE(stage.comments[0].hasOption());
+
+    const auto& options = stage.comments[1].options;
+    ASSERT_EQ(options.size(), 7u);
+    const std::vector<OptionValue> values = {OptionValue::GameOver, OptionValue::Crasy, OptionValue::Bad,
+                                             OptionValue::Normal,   OptionValue::Great, OptionValue::Normal,
+                                             OptionValue::Normal};
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        EXPECT_EQ(options[k].value, values[k]) << k;
+        EXPECT_EQ(options[k].alreadySelected, k == 2) << k;
+    }
+    // Item forms: empty object and a textual id are null; a numeric id is the item.
+    EXPECT_TRUE(options[0].needItem.isNull());
+    EXPECT_EQ(options[0].getItem, (Item{3, "录音笔"}));
+    EXPECT_TRUE(options[1].needItem.isNull());
+    EXPECT_EQ(options[2].needItem, (Item{3, "录音笔"}));
+
+    // "S" comes before "s": the first wins; "x" lands under None.
+    EXPECT_EQ(stage.result.size(), 3u);
+    EXPECT_EQ(stage.result.at(ContrioGrade::S), "第一个S");
+    EXPECT_EQ(stage.result.at(ContrioGrade::A), "结局A");
+    EXPECT_EQ(stage.result.at(ContrioGrade::None), "无");
+}
+
+TEST_F(StageFile, UnreadableFilesGiveTheEmptyRecord) {
+    struct Case { const char* name; const char* content; bool parseError; };
+    for (const auto& c : std::vector<Case>{{"missing", nullptr, false}, {"empty", "", false},
+                                           {"truncated", "{\"data\": {\"id\": 3", true},
+                                           {"not json", "hello", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.content) putWritable("contrio_3.json", c.content);
+        testsupport::LogCapture log;
+        EXPECT_TRUE(manager.getContrioData(3).isNull());
+        EXPECT_EQ(log.count("parse error!!"), c.parseError ? 1 : 0);
+    }
+}
+
+TEST_F(StageFile, MissingOrMistypedKeyGivesTheEmptyRecordAndNamesIt) {
+    const std::string good = readFixture("game/stage.json");
+    struct Case { const char* from; const char* to; const char* key; };
+    for (const auto& c : std::vector<Case>{
+             {"\"title\":", "\"titel\":", "\"title\""},
+             {"\"age\": 41", "\"age\": \"41\"", "\"age\""},
+             {"\"is_taiman\": 1", "\"is_taiman\": true", "\"is_taiman\""},
+             {"\"id\": 2, \"text\": \"结束了。\"", "\"id\": 2.5, \"text\": \"结束了。\"", "\"id\""},
+             {"\"value\": 0,", "\"value\": null,", "\"value\""},
+             {"\"need_item\": {}, \"get_item\": {\"id\": 3, \"name\": \"录音笔\"}",
+              "\"need_item\": {}, \"get_item\": {\"id\": 3}", "\"name\""},
+             {"\"need_item\": {}, \"get_item\": {}},\n     {\"id\": 4",
+              "\"need_item\": [], \"get_item\": {}},\n     {\"id\": 4", "\"need_item\""},
+             {"\"a\": \"结局A\"", "\"a\": 1", "\"result\""}}) {
+        SCOPED_TRACE(c.to);
+        putWritable("contrio_13.json", replaced(good, c.from, c.to));
+        testsupport::LogCapture log;
+        EXPECT_TRUE(manager.getContrioData(13).isNull());
+        EXPECT_EQ(log.count(std::string("contrio_13.json: key ") + c.key), 1);
+    }
+}
+
+using StageFileDeathTest = StageFile;
+
+TEST_F(StageFileDeathTest, WrongShapeStopsNamingTheExpectation) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string good = readFixture("game/stage.json");
+    struct Case { std::string text; const char* expectation; };
+    const std::vector<Case> cases = {
+        {"[1, 2]", "json\\.IsObject\\(\\)"},
+        {"{\"data\": 4}", "json\\.IsObject\\(\\)"},
+        {replaced(good, "\"comments\": [", "\"comments\": 5, \"unused\": ["), "comments\\.IsArray\\(\\)"},
+        {replaced(good, "\"options\": []}", "\"options\": 0}"), "options\\.IsArray\\(\\)"},
+        {replaced(good, "\"result\": {", "\"result\": \"text\", \"unused\": {"), "result\\.IsObject\\(\\)"},
+    };
+    for (const auto& c : cases) {
+        putWritable("contrio_13.json", c.text);
+        EXPECT_DEATH(manager.getContrioData(13),
+                     std::string(c.expectation) + " in Classes/Manager/ContrioDataManager \\(contrio_13\\.json\\)")
+            << c.text.substr(0, 40);
+    }
+}
+
+TEST_F(StageFile, ShippedStagesAllRead) {
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    files->addSearchPath("contrio");
+    for (int id = 0; id < Const::kContrioCount; ++id) {
+        const Contrio stage = manager.getContrioData(id);
+        EXPECT_EQ(stage.id, id);
+        EXPECT_FALSE(stage.comments.empty()) << id;
+        EXPECT_EQ(stage.orderIndex, Const::getOrderIndex(id));
+    }
+}
+
+class Progress : public GameSandboxTest {
+protected:
+    ContrioDataManager& manager = *ContrioDataManager::getInstance();
+    engine::KeyValueStore& store = *engine::KeyValueStore::getInstance();
+};
+
+TEST_F(Progress, GradeSequenceOfOneStage) {
+    // First clear with A.
+    EXPECT_TRUE(manager.setBestContrioGrade(4, ContrioGrade::A));
+    EXPECT_TRUE(manager.setHasPresent(4, ContrioGrade::A));
+    EXPECT_EQ(store.getIntegerForKey("contrio_grade_4", -1), 2);
+    EXPECT_TRUE(store.getBoolForKey("unlock_grade_5", false));
+    EXPECT_TRUE(writableExists("contrio_4.plist"));
+    EXPECT_EQ(manager.getHasPresents(4), (engine::ValueMap{{"a", engine::Value(true)}}));
+
+    // A worse grade keeps the best one and unlocks nothing, but its present is new.
+    store.setBoolForKey("unlock_grade_5", false);
+    EXPECT_FALSE(manager.setBestContrioGrade(4, ContrioGrade::B));
+    EXPECT_EQ(manager.getBestContrioGrade(4), ContrioGrade::A);
+    EXPECT_FALSE(store.getBoolForKey("unlock_grade_5", false));
+    EXPECT_TRUE(manager.setHasPresent(4, ContrioGrade::B));
+
+    // The same grade again is stored again; its present is not new.
+    EXPECT_TRUE(manager.setBestContrioGrade(4, ContrioGrade::A));
+    EXPECT_FALSE(manager.setHasPresent(4, ContrioGrade::A));
+
+    // A better grade replaces it.
+    EXPECT_TRUE(manager.setBestContrioGrade(4, ContrioGrade::S));
+    EXPECT_EQ(manager.getBestContrioGrade(4), ContrioGrade::S);
+    EXPECT_EQ(manager.getHasPresents(4),
+              (engine::ValueMap{{"a", engine::Value(true)}, {"b", engine::Value(true)}}));
+
+    // Nothing leaks into other stages.
+    EXPECT_EQ(manager.getBestContrioGrade(5), ContrioGrade::None);
+    EXPECT_TRUE(manager.getHasPresents(5).empty());
+    EXPECT_TRUE(manager.getUnlockContrio(17));
+}
+
+TEST_F(Progress, AnswerHistoryKeysAndPlayOrder) {
+    EXPECT_FALSE(manager.getAlreadySelectedOption(3, 12, 1));
+    manager.alreadySelectedOption(3, 12, 1);
+    EXPECT_TRUE(store.getBoolForKey("already_select_option_3_12_1", false));
+    EXPECT_TRUE(manager.getAlreadySelectedOption(3, 12, 1));
+    EXPECT_FALSE(manager.getAlreadySelectedOption(3, 1, 21));
+
+    struct Case { int id; int next; };
+    for (const auto& c : std::vector<Case>{{0, 1}, {2, 19}, {19, 9}, {15, 13}, {13, -1}, {20, -1}, {-1, -1}}) {
+        EXPECT_EQ(manager.getNextContrioId(c.id), c.next) << c.id;
+    }
+}
+
+TEST_F(Progress, FlagsDefaultsWritesAndRestart) {
+    EXPECT_FALSE(UserDataManager::getAlreadyInitialize());
+    EXPECT_FALSE(UserDataManager::getAlreadyTutorial());
+    EXPECT_FALSE(UserDataManager::getAlreadyResultTutorial());
+    EXPECT_TRUE(UserDataManager::enableReaction());
+    EXPECT_TRUE(UserDataManager::enableAshiato());
+    EXPECT_EQ(UserDataManager::getLastPlayContrioId(), 0);
+    EXPECT_FALSE(UserDataManager::isAllClear());
+
+    UserDataManager::setAlreadyInitialize(true);
+    UserDataManager::setAlreadyTutorial(true);
+    UserDataManager::setAlreadyResultTutorial(true);
+    UserDataManager::setEnableReaction(false);
+    UserDataManager::setEnableReaction(true);
+    UserDataManager::setEnableAshiato(false);
+    UserDataManager::setLastPlayContrioId(17);
+    UserDataManager::setIsAllClear(true);
+    restartStore();
+
+    EXPECT_TRUE(store.getBoolForKey("already_initialize", false));
+    EXPECT_TRUE(store.getBoolForKey("already_tutorial", false));
+    EXPECT_TRUE(store.getBoolForKey("already_result_tutorial", false));
+    EXPECT_TRUE(engine::KeyValueStore::getInstance()->getBoolForKey("enable_reaction", false));
+    EXPECT_FALSE(engine::KeyValueStore::getInstance()->getBoolForKey("enable_ashiato", true));
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey("last_play_contrio_id", 0), 17);
+    EXPECT_TRUE(UserDataManager::isAllClear());
+}
+
+class PresentsCatalogue : public GameSandboxTest {
+protected:
+    PresentDataManager& manager = *PresentDataManager::getInstance();
+};
+
+TEST_F(PresentsCatalogue, LooksUpByStageAndGradeLetter) {
+    putWritable("presents.json", readFixture("game/presents.json"));
+    testsupport::LogCapture log;
+    EXPECT_EQ(manager.getPresentData(3, ContrioGrade::S), (Present{"金话筒", "闪闪发光。", 4}));
+    EXPECT_EQ(manager.getPresentData(12, ContrioGrade::A), (Present{"旧台灯", "还能亮。", 9}));
+    EXPECT_EQ(log.count("getPresentData"), 2);
+    // Absent entries (grade None reads "3n") and an entry without a key give the default.
+    EXPECT_EQ(manager.getPresentData(3, ContrioGrade::None), Present{});
+    EXPECT_EQ(manager.getPresentData(3, ContrioGrade::A), Present{});
+    EXPECT_EQ(manager.getPresentData(5, ContrioGrade::B), Present{});
+    EXPECT_EQ(log.count("\"place_id\" of \"5b\""), 1);
+}
+
+TEST_F(PresentsCatalogue, UnreadableCatalogueGivesDefaults) {
+    EXPECT_EQ(manager.getPresentData(0, ContrioGrade::S), Present{});
+    putWritable("presents.json", "{\"data\": ");
+    testsupport::LogCapture log;
+    EXPECT_EQ(manager.getPresentData(0, ContrioGrade::S), Present{});
+    EXPECT_EQ(log.count("parse error!!"), 1);
+}
+
+using PresentsCatalogueDeathTest = PresentsCatalogue;
+
+TEST_F(PresentsCatalogueDeathTest, DataOfWrongKindStops) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    putWritable("presents.json", "{\"data\": \"none\"}");
+    EXPECT_DEATH(manager.getPresentData(0, ContrioGrade::S),
+                 "data\\.IsObject\\(\\) in Classes/Manager/PresentDataManager");
+}
+
+TEST_F(PresentsCatalogue, ShippedCatalogueHasEveryPresent) {
+    auto* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    files->addSearchPath("contrio");
+    for (int id = 0; id < Const::kContrioCount; ++id) {
+        for (ContrioGrade grade : Const::getAlignmentPresents()) {
+            const Present present = manager.getPresentData(id, grade);
+            EXPECT_FALSE(present.name.empty()) << id << Const::convertContrioGradeToString(grade);
+            EXPECT_GE(present.place, 0);
+            EXPECT_LE(present.place, 9);
+        }
+    }
+}
+
+}  // namespace
