@@ -85,6 +85,35 @@ def head(ctx, cx, cy, s, mood="smile", tilt=0.0, hair=HAIR):
     ctx.restore()
 
 
+def bowed_head(ctx, cx, cy, s, hair=HAIR):
+    """A head bowed towards the viewer: mostly hair, a strip of forehead."""
+    r = 34 * s
+    for d in (-1, 1):
+        kit.shape(ctx, lambda k, d=d: kit.ellipse(k, cx + d * r * 0.95, cy + r * 0.35, r * 0.2, r * 0.26), SKIN, OUTLINE * 0.8)
+    kit.circle(ctx, cx, cy, r)
+    kit.fill(ctx, SKIN)
+    ctx.save()
+    kit.circle(ctx, cx, cy, r)
+    ctx.clip()
+    ctx.move_to(cx - r, cy + r * 0.42)
+    ctx.curve_to(cx - r * 0.4, cy + r * 0.3, cx + r * 0.4, cy + r * 0.3, cx + r, cy + r * 0.42)
+    ctx.line_to(cx + r, cy - r)
+    ctx.line_to(cx - r, cy - r)
+    ctx.close_path()
+    kit.fill(ctx, hair)
+    ctx.new_sub_path()
+    ctx.arc(cx + r * 0.12, cy - r * 0.25, r * 0.22, 0.5, 5.2)
+    kit.stroke(ctx, kit.lighter(hair, 0.3), 3 * s)
+    ctx.restore()
+    ctx.move_to(cx - r, cy + r * 0.42)
+    ctx.curve_to(cx - r * 0.4, cy + r * 0.3, cx + r * 0.4, cy + r * 0.3, cx + r, cy + r * 0.42)
+    kit.stroke(ctx, INK, OUTLINE * 0.8)
+    kit.circle(ctx, cx, cy, r)
+    kit.stroke(ctx, INK, OUTLINE)
+    for d in (-1, 1):
+        kit.line(ctx, [(cx + d * r * 0.5, cy + r * 0.62), (cx + d * r * 0.22, cy + r * 0.58)], INK, 3 * s)
+
+
 def suit_body(ctx, cx, top, s, colour=NAVY, tie=APOLOGY_RED, width=58, height=70):
     """Torso of a suit from its collar line at top, width and height in s units."""
     w, h = width * s, height * s
@@ -121,13 +150,14 @@ def apologiser(ctx, cx, cy, s, pose):
     (cx, cy) is the middle of the torso."""
     top = cy - 34 * s
     if pose == "bow":
-        # Seen over a table: bent forward, head low, hands together.
+        # Bowed deep over a table: the crown of the head towards the viewer,
+        # hands flat on the table's edge.
         suit_body(ctx, cx, top + 8 * s, s, height=58)
-        head(ctx, cx, top + 4 * s, s * 1.02, "sorry", 0.0)
         for d in (-1, 1):
-            _limb(ctx, [(cx + d * 26 * s, top + 16 * s), (cx + d * 12 * s, top + 46 * s)], NAVY, 14 * s)
-        _hand(ctx, cx - 5 * s, top + 48 * s, s)
-        _hand(ctx, cx + 5 * s, top + 48 * s, s)
+            _limb(ctx, [(cx + d * 26 * s, top + 16 * s), (cx + d * 36 * s, top + 40 * s), (cx + d * 34 * s, top + 60 * s)],
+                  NAVY, 14 * s)
+            _hand(ctx, cx + d * 34 * s, top + 62 * s, s)
+        bowed_head(ctx, cx, top + 14 * s, s)
         return
     legs(ctx, cx, cy + 30 * s, s)
     if pose == "cheer":

@@ -68,7 +68,7 @@ def share_picture():
     scenery.spotlight(ctx, w / 2, 0, 330, 80, 230)
     scenery.curtains(ctx, w, h, depth=90)
     scenery.floor(ctx, w, 350, 70)
-    figures.apologiser(ctx, w / 2 + 180, 260, 1.3, "bow")
+    figures.apologiser(ctx, w / 2 + 180, 236, 1.3, "bow")
     scenery.table(ctx, w / 2 + 180, 290, 300, 80)
     ctx.save()
     ctx.translate(240, 190)

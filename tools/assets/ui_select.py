@@ -40,7 +40,7 @@ def cell_background():
     kit.shape(ctx, card, CREAM, shadow=True)
     cy = (h - SHADOW_OFFSET) / 2
     for x in (76, w - 76):
-        kit.shape(ctx, lambda k, x=x: kit.circle(k, x, cy, 60), kit.darker(CREAM, 0.06), 3)
+        kit.shape(ctx, lambda k, x=x: kit.circle(k, x, cy, 64), kit.darker(CREAM, 0.06), 3)
     # A dotted rule between the title and the ending icons.
     for x in range(172, w - 170, 14):
         kit.circle(ctx, x, 80, 2.2)
