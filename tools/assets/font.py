@@ -82,21 +82,29 @@ _STRING_RE = re.compile(
     r'|(?:u8|u|U|L)?"((?:\\.|[^"\\\n])*)"',       # ordinary string
     re.S,
 )
-_ESCAPE_RE = re.compile(r'\\(u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|x[0-9a-fA-F]+|[0-7]{1,3}|.)', re.S)
-_SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "0": "\0", "a": "\a", "b": "\b",
+_ESCAPE_RE = re.compile(r'\\(u[0-9a-fA-F]{4}|U[0-9a-fA-F]{8}|x[0-9a-fA-F]{1,2}|[0-7]{1,3}|.)', re.S)
+_SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b",
                    "f": "\f", "v": "\v", "\\": "\\", '"': '"', "'": "'", "?": "?"}
 
 
 def _unescape(body):
-    def repl(match):
+    """Decodes a literal's escapes; byte escapes are taken as UTF-8."""
+    out = bytearray()
+    pos = 0
+    for match in _ESCAPE_RE.finditer(body):
+        out += body[pos:match.start()].encode("utf-8")
+        pos = match.end()
         code = match.group(1)
         if code[0] in "uU":
-            return chr(int(code[1:], 16))
-        if code in _SIMPLE_ESCAPES:
-            return _SIMPLE_ESCAPES[code]
-        # Byte escapes (\x, octal) only spell UTF-8 pieces; they add no character.
-        return ""
-    return _ESCAPE_RE.sub(repl, body)
+            out += chr(int(code[1:], 16)).encode("utf-8")
+        elif code[0] == "x":
+            out.append(int(code[1:], 16))
+        elif code[0] in "01234567":
+            out.append(int(code, 8) & 0xFF)
+        else:
+            out += _SIMPLE_ESCAPES.get(code, code).encode("utf-8")
+    out += body[pos:].encode("utf-8")
+    return out.decode("utf-8", errors="replace")
 
 
 def cpp_string_literals(text):
