@@ -176,27 +176,6 @@ def line(ctx, points, colour=INK, width=OUTLINE, alpha=1.0):
     stroke(ctx, colour, width, alpha)
 
 
-def curve(ctx, p0, c1, c2, p1, colour=INK, width=OUTLINE):
-    ctx.move_to(*p0)
-    ctx.curve_to(*c1, *c2, *p1)
-    stroke(ctx, colour, width)
-
-
-def shine(ctx, path, alpha=0.3):
-    """A soft white gloss over the upper part of an already drawn shape."""
-    ctx.save()
-    path(ctx)
-    ctx.clip()
-    ctx.set_source_rgba(1, 1, 1, alpha)
-    ctx.paint()
-    ctx.restore()
-
-
-def clip_to(ctx, path):
-    path(ctx)
-    ctx.clip()
-
-
 # ---------------------------------------------------------------- text
 
 class _CairoPen(BasePen):
@@ -267,16 +246,14 @@ class TextSetter:
                 return face, name
         raise SystemExit(f"kit.py: no font has the character {ch!r}")
 
-    def width(self, text, size, spacing=0.0):
+    def width(self, text, size):
         total = 0.0
-        for i, ch in enumerate(text):
+        for ch in text:
             face, name = self._glyph(ch)
             total += face.hmtx[name][0] * size / face.upem
-            if i:
-                total += spacing
         return total
 
-    def path(self, ctx, text, size, x, y, align="center", line_height=None, spacing=0.0):
+    def path(self, ctx, text, size, x, y, align="center", line_height=None):
         """Adds text to the path. (x, y) is the anchor: horizontally by align
         ("left", "center", "right"), vertically the middle of the text block.
         Lines are split at newlines."""
@@ -284,7 +261,7 @@ class TextSetter:
         lh = line_height or size * 1.25
         top = y - lh * len(lines) / 2
         for i, text_line in enumerate(lines):
-            w = self.width(text_line, size, spacing)
+            w = self.width(text_line, size)
             if align == "center":
                 pen_x = x - w / 2
             elif align == "right":
@@ -297,7 +274,7 @@ class TextSetter:
                 face, name = self._glyph(ch)
                 k = size / face.upem
                 face.glyphs[name].draw(_CairoPen(face.glyphs, ctx, pen_x, baseline, k))
-                pen_x += face.hmtx[name][0] * k + spacing
+                pen_x += face.hmtx[name][0] * k
 
 
 _setter = None
@@ -311,7 +288,7 @@ def setter():
 
 
 def text(ctx, s, size, x, y, colour=PAPER, outline=INK, outline_width=None,
-         align="center", line_height=None, spacing=0.0, shadow=False):
+         align="center", line_height=None, shadow=False):
     """Draws s centred on (x, y) in the game font: an INK rim, then the fill."""
     ts = setter()
     _captions.append(s)
@@ -320,20 +297,20 @@ def text(ctx, s, size, x, y, colour=PAPER, outline=INK, outline_width=None,
     if shadow:
         ctx.save()
         ctx.translate(0, max(2.0, size * 0.08))
-        ts.path(ctx, s, size, x, y, align, line_height, spacing)
+        ts.path(ctx, s, size, x, y, align, line_height)
         if outline:
             stroke(ctx, INK, outline_width * 2, SHADOW_ALPHA, preserve=True)
         fill(ctx, INK, SHADOW_ALPHA)
         ctx.restore()
-    ts.path(ctx, s, size, x, y, align, line_height, spacing)
+    ts.path(ctx, s, size, x, y, align, line_height)
     if outline:
         stroke(ctx, outline, outline_width * 2, preserve=True)
     fill(ctx, colour)
 
 
-def fit_size(s, size, max_width, spacing=0.0):
+def fit_size(s, size, max_width):
     """The largest size up to size at which every line of s fits max_width."""
-    widest = max(setter().width(line, size, spacing) for line in s.split("\n"))
+    widest = max(setter().width(line, size) for line in s.split("\n"))
     return size if widest <= max_width else size * max_width / widest
 
 
@@ -368,13 +345,6 @@ def icon_speaker(ctx, cx, cy, s, on, colour=PAPER):
         for d in (1, -1):
             pts = [(cx + s * 0.18, cy - s * 0.16 * d), (cx + s * 0.44, cy + s * 0.16 * d)]
             line(ctx, pts, style.APOLOGY_RED, s * 0.07)
-
-
-def icon_note(ctx, cx, cy, s, colour=PAPER):
-    stem = [(cx - s * 0.1, cy + s * 0.25), (cx - s * 0.1, cy - s * 0.35), (cx + s * 0.3, cy - s * 0.22),
-            (cx + s * 0.3, cy - s * 0.08), (cx + s * 0.02, cy - s * 0.18), (cx + s * 0.02, cy + s * 0.25)]
-    shape(ctx, lambda k: polygon(k, stem), colour, OUTLINE * 0.8)
-    shape(ctx, lambda k: ellipse(k, cx - s * 0.2, cy + s * 0.27, s * 0.17, s * 0.13), colour, OUTLINE * 0.8)
 
 
 def icon_question(ctx, cx, cy, s, colour=PAPER):
@@ -524,25 +494,21 @@ def icon_microphone(ctx, cx, cy, s, colour=style.ASH):
 
 # ---------------------------------------------------------------- buttons
 
-def button_body(ctx, x, y, w, h, colour, radius=None, gloss=True):
+def button_body(ctx, x, y, w, h, colour, radius=CORNER):
     """A button plate with top-left (x, y) whose shadow falls below it."""
-    r = CORNER if radius is None else radius
-    shape(ctx, lambda k: rrect(k, x, y, w, h, r), colour, shadow=True)
-    if gloss:
-        inset = OUTLINE * 1.5
-        ctx.save()
-        rrect(ctx, x + inset, y + inset, w - 2 * inset, (h - 2 * inset) * 0.45, max(0.0, r - inset))
-        fill(ctx, PAPER, 0.22)
-        ctx.restore()
+    shape(ctx, lambda k: rrect(k, x, y, w, h, radius), colour, shadow=True)
+    inset = OUTLINE * 1.5
+    rrect(ctx, x + inset, y + inset, w - 2 * inset, (h - 2 * inset) * 0.45, max(0.0, radius - inset))
+    fill(ctx, PAPER, 0.22)
 
 
-def button(folder, name, w, h, colour, caption, icon=None, caption_size=None, radius=None):
+def button(folder, name, w, h, colour, caption, icon=None, caption_size=None):
     """A rectangular button picture w x h: plate, optional icon, caption.
     The plate leaves room for its outline and shadow inside the canvas."""
     surface, ctx = canvas(w, h)
     m = OUTLINE / 2 + 1
     bw, bh = w - 2 * m, h - 2 * m - SHADOW_OFFSET
-    button_body(ctx, m, m, bw, bh, colour, radius)
+    button_body(ctx, m, m, bw, bh, colour)
     cy = m + bh / 2
     size = caption_size or bh * 0.46
     if icon:
@@ -563,7 +529,7 @@ def button(folder, name, w, h, colour, caption, icon=None, caption_size=None, ra
     return save(surface, folder, name)
 
 
-def round_button(folder, name, d, colour, caption, icon, face=None):
+def round_button(folder, name, d, colour, caption, icon):
     """A round button d x d: disc, icon in the upper part, caption below it."""
     surface, ctx = canvas(d, d)
     r = (d - OUTLINE - 2 - SHADOW_OFFSET) / 2

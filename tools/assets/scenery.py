@@ -8,8 +8,7 @@ import random
 import cairo
 
 import kit
-import figures
-from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, ASH, OUTLINE
+from style import INK, PAPER, APOLOGY_RED, GOLD, NAVY, SKY, ASH, OUTLINE
 
 WOOD = (0xC8 / 255, 0x8B / 255, 0x52 / 255)
 

@@ -8,7 +8,7 @@ import random
 import kit
 import figures
 from style import (INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH,
-                   OUTLINE, CORNER, SHADOW_OFFSET)
+                   OUTLINE, SHADOW_OFFSET)
 
 FOLDER = "play"
 
@@ -21,7 +21,7 @@ GAUGE_SIZE = (430, 84)
 GAUGE_BAR_SIZE = (340, 30)
 GAUGE_BAR_OFFSET = (26, 6)      # bar centre from the frame centre, y up
 NAJIMASE_SIZE = (640, 200)
-NAJIMASE_BODY_TOP = 55          # the strip's body; the band above stays clear for the toggles
+NAJIMASE_BODY_TOP = 50          # the strip's body; the band above stays clear for the toggles
 
 
 def toggles():
@@ -215,22 +215,24 @@ def najimase_strip():
     kit.shape(ctx, body, CREAM, OUTLINE + 1)
     # A reporter of the hall, so the strip reads as one more voice in the room.
     ctx.save()
-    kit.circle(ctx, 72, 106, 46)
+    kit.circle(ctx, 72, 100, 44)
     ctx.clip()
-    kit.circle(ctx, 72, 106, 46)
+    kit.circle(ctx, 72, 100, 44)
     kit.fill(ctx, SKY)
-    figures.head(ctx, 72, 112, 0.95, "smile", 0.0, hair=(0x8A / 255, 0x4B / 255, 0x2A / 255))
-    figures.cap(ctx, 73, 110, 0.95)
+    figures.head(ctx, 72, 106, 0.95, "smile", 0.0, hair=(0x8A / 255, 0x4B / 255, 0x2A / 255))
+    figures.cap(ctx, 73, 104, 0.95)
     ctx.restore()
-    kit.circle(ctx, 72, 106, 46)
+    kit.circle(ctx, 72, 100, 44)
     kit.stroke(ctx, INK, OUTLINE)
     # The little tail from the reporter into the text panel.
-    panel = lambda k: kit.rrect(k, 134, top + 14, w - 152, 72, 18)
+    # The ad's two labels sit 4 above the strip's middle; the panel is centred on them.
+    text_y = h / 2 - 4
+    panel = lambda k: kit.rrect(k, 134, text_y - 36, w - 152, 72, 18)
     kit.shape(ctx, panel, PAPER, OUTLINE * 0.8)
-    kit.polygon(ctx, [(136, 92), (120, 104), (136, 110)])
+    kit.polygon(ctx, [(136, text_y - 8), (120, text_y + 4), (136, text_y + 10)])
     kit.fill(ctx, PAPER, preserve=True)
     kit.stroke(ctx, INK, OUTLINE * 0.8)
-    kit.rrect(ctx, 137, 93, 6, 16, 2)
+    kit.rrect(ctx, 137, text_y - 7, 6, 16, 2)
     kit.fill(ctx, PAPER)
     kit.save(surface, FOLDER, "play_ad_najimase.png")
 

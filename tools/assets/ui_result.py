@@ -6,7 +6,7 @@ import kit
 import figures
 import scenery
 import ui_title
-from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OUTLINE
+from style import INK, PAPER, APOLOGY_RED, GOLD, NAVY, SKY, OUTLINE
 
 FOLDER = "result"
 MICMAN_SIZE = (170, 240)          # body and head share one canvas

@@ -2,12 +2,10 @@
 home button, achievement badge, character window stencil, the native-ad
 cell's icon, title plate, detail buttons, the ending row and its icons."""
 
-import math
-
 import kit
 import scenery
 import style
-from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OUTLINE, SHADOW_OFFSET
+from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, ASH, OUTLINE, SHADOW_OFFSET
 
 W, H = 640, 1136
 CELL_SIZE = (600, 150)          # the cell is 195 high; its number label stands on the list above the card
@@ -54,7 +52,6 @@ def icon_button(folder, name, w, h, colour, caption, icon):
     m = OUTLINE / 2 + 1
     bw, bh = w - 2 * m, h - 2 * m - SHADOW_OFFSET
     kit.button_body(ctx, m, m, bw, bh, colour, radius=16)
-
     icon(ctx, w / 2, m + bh * 0.38, bh * 0.5)
     kit.text(ctx, caption, kit.fit_size(caption, bh * 0.26, bw - 12), w / 2, m + bh * 0.78)
     kit.save(surface, folder, name)

@@ -6,7 +6,7 @@ import math
 import kit
 import figures
 import scenery
-from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OUTLINE
+from style import INK, PAPER, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OUTLINE
 
 FOLDER = "title"
 W, H = 640, 1136
