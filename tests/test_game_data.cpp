@@ -176,23 +176,24 @@ TEST_F(StageFile, ShippedStagesAllRead) {
 class Progress : public GameSandboxTest {
 protected:
     ContrioDataManager& manager = *ContrioDataManager::getInstance();
-    engine::KeyValueStore& store = *engine::KeyValueStore::getInstance();
+    // Asked anew each time: SetUp and restarts replace the open store.
+    engine::KeyValueStore& store() { return *engine::KeyValueStore::getInstance(); }
 };
 
 TEST_F(Progress, GradeSequenceOfOneStage) {
     // First clear with A.
     EXPECT_TRUE(manager.setBestContrioGrade(4, ContrioGrade::A));
     EXPECT_TRUE(manager.setHasPresent(4, ContrioGrade::A));
-    EXPECT_EQ(store.getIntegerForKey("contrio_grade_4", -1), 2);
-    EXPECT_TRUE(store.getBoolForKey("unlock_grade_5", false));
+    EXPECT_EQ(store().getIntegerForKey("contrio_grade_4", -1), 2);
+    EXPECT_TRUE(store().getBoolForKey("unlock_grade_5", false));
     EXPECT_TRUE(writableExists("contrio_4.plist"));
     EXPECT_EQ(manager.getHasPresents(4), (engine::ValueMap{{"a", engine::Value(true)}}));
 
     // A worse grade keeps the best one and unlocks nothing, but its present is new.
-    store.setBoolForKey("unlock_grade_5", false);
+    store().setBoolForKey("unlock_grade_5", false);
     EXPECT_FALSE(manager.setBestContrioGrade(4, ContrioGrade::B));
     EXPECT_EQ(manager.getBestContrioGrade(4), ContrioGrade::A);
-    EXPECT_FALSE(store.getBoolForKey("unlock_grade_5", false));
+    EXPECT_FALSE(store().getBoolForKey("unlock_grade_5", false));
     EXPECT_TRUE(manager.setHasPresent(4, ContrioGrade::B));
 
     // The same grade again is stored again; its present is not new.
@@ -214,7 +215,7 @@ TEST_F(Progress, GradeSequenceOfOneStage) {
 TEST_F(Progress, AnswerHistoryKeysAndPlayOrder) {
     EXPECT_FALSE(manager.getAlreadySelectedOption(3, 12, 1));
     manager.alreadySelectedOption(3, 12, 1);
-    EXPECT_TRUE(store.getBoolForKey("already_select_option_3_12_1", false));
+    EXPECT_TRUE(store().getBoolForKey("already_select_option_3_12_1", false));
     EXPECT_TRUE(manager.getAlreadySelectedOption(3, 12, 1));
     EXPECT_FALSE(manager.getAlreadySelectedOption(3, 1, 21));
 
@@ -243,12 +244,12 @@ TEST_F(Progress, FlagsDefaultsWritesAndRestart) {
     UserDataManager::setIsAllClear(true);
     restartStore();
 
-    EXPECT_TRUE(store.getBoolForKey("already_initialize", false));
-    EXPECT_TRUE(store.getBoolForKey("already_tutorial", false));
-    EXPECT_TRUE(store.getBoolForKey("already_result_tutorial", false));
-    EXPECT_TRUE(engine::KeyValueStore::getInstance()->getBoolForKey("enable_reaction", false));
-    EXPECT_FALSE(engine::KeyValueStore::getInstance()->getBoolForKey("enable_ashiato", true));
-    EXPECT_EQ(engine::KeyValueStore::getInstance()->getIntegerForKey("last_play_contrio_id", 0), 17);
+    EXPECT_TRUE(store().getBoolForKey("already_initialize", false));
+    EXPECT_TRUE(store().getBoolForKey("already_tutorial", false));
+    EXPECT_TRUE(store().getBoolForKey("already_result_tutorial", false));
+    EXPECT_TRUE(store().getBoolForKey("enable_reaction", false));
+    EXPECT_FALSE(store().getBoolForKey("enable_ashiato", true));
+    EXPECT_EQ(store().getIntegerForKey("last_play_contrio_id", 0), 17);
     EXPECT_TRUE(UserDataManager::isAllClear());
 }
 
