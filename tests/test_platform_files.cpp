@@ -150,8 +150,11 @@ TEST(PropertyList, RoundTripKeepsEveryType) {
         {"ratio", 0.1},
         {"text", std::string("礼物 <&> \"quoted\"")},
         {"empty", std::string()},
+        {"blank", std::string("  ")},
+        {"padded", std::string(" line one\nline two ")},
         {"list", ValueVector{1, std::string("two"), 3.5, ValueVector{}}},
         {"nested", ValueMap{{"inner", true}}},
+        {" ", 1},
     };
     const std::string path = files->getWritablePath() + "contrio_3.plist";
 

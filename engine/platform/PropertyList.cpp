@@ -78,6 +78,18 @@ std::optional<Value> readValue(const XMLElement* element) {
     return std::nullopt;
 }
 
+// tinyxml2 drops text that is only whitespace when it parses, so such text
+// goes out as CDATA, which it keeps.
+void setText(tinyxml2::XMLDocument& document, XMLElement* element, const std::string& text) {
+    if (!text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos) {
+        tinyxml2::XMLText* node = document.NewText(text.c_str());
+        node->SetCData(true);
+        element->InsertEndChild(node);
+    } else {
+        element->SetText(text.c_str());
+    }
+}
+
 void writeValue(tinyxml2::XMLDocument& document, XMLElement* parent, const Value& value) {
     switch (value.getType()) {
     case Value::Type::Boolean:
@@ -90,7 +102,7 @@ void writeValue(tinyxml2::XMLDocument& document, XMLElement* parent, const Value
         parent->InsertNewChildElement("real")->SetText(value.asString().c_str());
         break;
     case Value::Type::String:
-        parent->InsertNewChildElement("string")->SetText(value.asString().c_str());
+        setText(document, parent->InsertNewChildElement("string"), value.asString());
         break;
     case Value::Type::Null:
         parent->InsertNewChildElement("string");
@@ -103,7 +115,7 @@ void writeValue(tinyxml2::XMLDocument& document, XMLElement* parent, const Value
     case Value::Type::Map: {
         XMLElement* dict = parent->InsertNewChildElement("dict");
         for (const auto& [key, item] : value.asMap()) {
-            dict->InsertNewChildElement("key")->SetText(key.c_str());
+            setText(document, dict->InsertNewChildElement("key"), key);
             writeValue(document, dict, item);
         }
         break;
