@@ -14,7 +14,7 @@ from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OU
 
 W, H = 640, 1136
 CHARA_SIZE = (400, 380)          # clear and game-over characters, with their banner
-ENDING_CARD = (560, 760)
+ENDING_CARD = (560, 600)           # ending texts run to two lines
 FINAL_CARD = (580, 820)
 HELP_CARD = (580, 840)
 MODAL_BOX = 120                  # nine-slice source; corners stay inside 40 px

@@ -14,7 +14,7 @@ FOLDER = "play"
 
 # The balloon's body starts this far above its tail tip (the picture's bottom
 # edge), so the text block, set 12 above the picture's middle, sits in the body.
-BALLOON_SIZE = (600, 220)
+BALLOON_SIZE = (600, 170)          # script lines run to two lines
 BALLOON_TAIL = 28
 CARD_SIZE = (600, 216)
 GAUGE_SIZE = (430, 84)
@@ -215,24 +215,24 @@ def najimase_strip():
     kit.shape(ctx, body, CREAM, OUTLINE + 1)
     # A reporter of the hall, so the strip reads as one more voice in the room.
     ctx.save()
-    kit.circle(ctx, 72, 100, 44)
+    kit.circle(ctx, 62, 100, 42)
     ctx.clip()
-    kit.circle(ctx, 72, 100, 44)
+    kit.circle(ctx, 62, 100, 42)
     kit.fill(ctx, SKY)
-    figures.head(ctx, 72, 106, 0.95, "smile", 0.0, hair=(0x8A / 255, 0x4B / 255, 0x2A / 255))
-    figures.cap(ctx, 73, 104, 0.95)
+    figures.head(ctx, 62, 106, 0.9, "smile", 0.0, hair=(0x8A / 255, 0x4B / 255, 0x2A / 255))
+    figures.cap(ctx, 63, 104, 0.9)
     ctx.restore()
-    kit.circle(ctx, 72, 100, 44)
+    kit.circle(ctx, 62, 100, 42)
     kit.stroke(ctx, INK, OUTLINE)
     # The little tail from the reporter into the text panel.
     # The ad's two labels sit 4 above the strip's middle; the panel is centred on them.
     text_y = h / 2 - 4
-    panel = lambda k: kit.rrect(k, 134, text_y - 36, w - 152, 72, 18)
+    panel = lambda k: kit.rrect(k, 122, text_y - 36, w - 140, 72, 18)
     kit.shape(ctx, panel, PAPER, OUTLINE * 0.8)
-    kit.polygon(ctx, [(136, text_y - 8), (120, text_y + 4), (136, text_y + 10)])
+    kit.polygon(ctx, [(124, text_y - 8), (110, text_y + 4), (124, text_y + 10)])
     kit.fill(ctx, PAPER, preserve=True)
     kit.stroke(ctx, INK, OUTLINE * 0.8)
-    kit.rrect(ctx, 137, text_y - 7, 6, 16, 2)
+    kit.rrect(ctx, 125, text_y - 7, 6, 16, 2)
     kit.fill(ctx, PAPER)
     kit.save(surface, FOLDER, "play_ad_najimase.png")
 
