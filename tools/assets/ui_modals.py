@@ -40,7 +40,7 @@ def clear_pictures():
     w, h = CHARA_SIZE
     surface, ctx = kit.canvas(w, h)
     scenery.confetti(ctx, w, h, 26, 5, (10, 10, w - 10, h - 110))
-    figures.apologiser(ctx, w / 2, 170, 1.75, "cheer")
+    figures.apologiser(ctx, w / 2, 192, 1.75, "cheer")
     _banner(ctx, w / 2, h - 56, 250, 70, GOLD, "过关！", 46)
     kit.save(surface, "clear", "clear_chara.png")
 
@@ -70,11 +70,11 @@ def gameover_pictures():
     w, h = CHARA_SIZE
     surface, ctx = kit.canvas(w, h)
     # A little storm cloud over the slumped apologiser.
-    for x, y, r in ((150, 44, 32), (196, 30, 38), (246, 44, 32), (200, 56, 34)):
+    for x, y, r in ((150, 36, 26), (196, 26, 30), (246, 36, 26), (198, 46, 26)):
         kit.shape(ctx, lambda k, x=x, y=y, r=r: kit.circle(k, x, y, r), kit.lighter(ASH, 0.1), 3)
     for x in (160, 200, 240):
-        kit.line(ctx, [(x, 92), (x - 6, 110)], SKY, 5)
-    figures.apologiser(ctx, w / 2, 210, 1.5, "down")
+        kit.line(ctx, [(x, 80), (x - 5, 94)], SKY, 5)
+    figures.apologiser(ctx, w / 2, 236, 1.5, "down")
     _banner(ctx, w / 2, h - 56, 290, 70, APOLOGY_RED, "游戏结束", 42)
     kit.save(surface, "gameover", "gameover_chara.png")
 

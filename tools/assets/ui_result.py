@@ -10,7 +10,7 @@ from style import INK, PAPER, APOLOGY_RED, GOLD, NAVY, SKY, OUTLINE
 
 FOLDER = "result"
 MICMAN_SIZE = (170, 240)          # body and head share one canvas
-HYOUKAMAN_SIZE = (190, 280)
+HYOUKAMAN_SIZE = (190, 310)
 COUNTER_OFFSET = 17               # the stage's counter sits this far above the evaluator's centre
 PLACARD = (132, 128)
 BALLOON_SIZE = (264, 112)
@@ -33,6 +33,11 @@ def micman():
 def hyoukaman():
     w, h = HYOUKAMAN_SIZE
     surface, ctx = kit.canvas(w, h)
+    # The judge's podium; the figure stands on it.
+    podium_top = 232
+    kit.shape(ctx, lambda k: kit.rrect(k, 22, podium_top, w - 44, h - podium_top - 10, 10), NAVY, shadow=True, shadow_offset=4)
+    kit.line(ctx, [(30, podium_top + 14), (w - 30, podium_top + 14)], GOLD, 4)
+    kit.text(ctx, "评委", 26, w / 2, podium_top + 44, GOLD, INK, 4)
     figures.evaluator(ctx, w / 2, h / 2, 1.15, (w / 2, h / 2 - COUNTER_OFFSET), PLACARD)
     kit.save(surface, FOLDER, "result_hyoukaman.png")
 
