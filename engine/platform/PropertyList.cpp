@@ -30,7 +30,7 @@ std::optional<Value> readDictionary(const XMLElement* element) {
         dict.insert_or_assign(key ? key : "", std::move(*value));
         child = valueElement;
     }
-    return Value(std::move(dict));
+    return std::optional<Value>(std::in_place, std::move(dict));
 }
 
 std::optional<Value> readInteger(const char* text) {
@@ -64,7 +64,7 @@ std::optional<Value> readValue(const XMLElement* element) {
             if (!value) return std::nullopt;
             items.push_back(std::move(*value));
         }
-        return Value(std::move(items));
+        return std::optional<Value>(std::in_place, std::move(items));
     }
     if (std::strcmp(name, "true") == 0) return Value(true);
     if (std::strcmp(name, "false") == 0) return Value(false);
