@@ -1,0 +1,61 @@
+#include "engine/render/ClippingNode.h"
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+    auto* node = new ClippingNode();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->setStencil(stencil);
+    node->autorelease();
+    return node;
+}
+
+ClippingNode::~ClippingNode() = default;
+
+void ClippingNode::setStencil(Node* stencil) {
+    if (stencil_.get() == stencil) return;
+    if (stencil_ && running_) stencil_->onExit();
+    stencil_ = stencil;
+    if (stencil_ && running_) stencil_->onEnter();
+}
+
+// The stencil is not a child, so it needs the life-cycle calls passed on to run actions.
+void ClippingNode::onEnter() {
+    Node::onEnter();
+    if (stencil_) stencil_->onEnter();
+}
+
+void ClippingNode::onExit() {
+    if (stencil_) stencil_->onExit();
+    Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+    if (stencil_) stencil_->cleanup();
+    Node::cleanup();
+}
+
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    if (!stencil_) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    renderer.beginStencilMask(alphaThreshold_);
+    stencil_->visit(renderer, transform);
+    renderer.beginStencilContent(inverted_);
+    Node::visit(renderer, parentTransform);
+    renderer.endStencilContent();
+    stencil_->visit(renderer, transform);
+    renderer.endStencilMask();
+}
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+#include "engine/render/NodeGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+// Keeps the captured texture within what every GL ES 2.0 device can hold.
+constexpr float kMaxTargetPixels = 2048.0f;
+}  // namespace
+
+NodeGrid* NodeGrid::create() {
+    auto* node = new NodeGrid();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+NodeGrid::~NodeGrid() = default;
+
+void NodeGrid::setGridWarp(const Size& gridSize, Warp warp) {
+    const int columns = std::max(1, int(gridSize.width));
+    const int rows = std::max(1, int(gridSize.height));
+    if ((columns + 1) * (rows + 1) > 65535) {
+        log("grid of %dx%d cells is too fine", columns, rows);
+        return;
+    }
+    gridSize_ = Size(float(columns), float(rows));
+    warp_ = std::move(warp);
+}
+
+void NodeGrid::clearGridWarp() { warp_ = nullptr; }
+
+Rect NodeGrid::getGridRect() const {
+    if (hasGridRect_) return gridRect_;
+    bool any = contentSize_.width > 0 && contentSize_.height > 0;
+    float x0 = 0, y0 = 0, x1 = contentSize_.width, y1 = contentSize_.height;
+    for (Node* child : children_) {
+        const Rect box = child->getBoundingBox();
+        if (box.size.width <= 0 || box.size.height <= 0) continue;
+        if (!any) {
+            x0 = box.getMinX(), y0 = box.getMinY(), x1 = box.getMaxX(), y1 = box.getMaxY();
+            any = true;
+        } else {
+            x0 = std::min(x0, box.getMinX()), y0 = std::min(y0, box.getMinY());
+            x1 = std::max(x1, box.getMaxX()), y1 = std::max(y1, box.getMaxY());
+        }
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    const Rect box = warp_ ? getGridRect() : Rect();
+    if (!warp_ || box.size.width <= 0 || box.size.height <= 0) {
+        Node::visit(renderer, parentTransform);
+        return;
+    }
+    const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+
+    // Capture at the resolution the grid is shown at.
+    const float worldScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    float pixelScale = std::max(worldScale * renderer.getFrameScale(), 0.01f);
+    pixelScale = std::min(pixelScale, kMaxTargetPixels / std::max(box.size.width, box.size.height));
+    if (!target_) {
+        target_ = RenderTexture::create(box.size.width, box.size.height, pixelScale);
+    } else {
+        target_->resize(box.size.width, box.size.height, pixelScale);
+    }
+    target_->begin(renderer, true);
+    sortChildrenIfNeeded();
+    const AffineTransform toBox{1, 0, 0, 1, -box.origin.x, -box.origin.y};
+    for (Node* child : children_) child->visit(renderer, toBox);
+    target_->end(renderer);
+
+    const int columns = int(gridSize_.width), rows = int(gridSize_.height);
+    vertices_.resize(std::size_t(columns + 1) * (rows + 1));
+    const Color4B white(255, 255, 255, 255);
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            const float u = float(i) / float(columns), v = float(j) / float(rows);
+            Vec2 local(u * box.size.width, v * box.size.height);
+            // The border stays put so the warped picture keeps its frame.
+            if (i > 0 && i < columns && j > 0 && j < rows) local += warp_(local);
+            // The captured texture's rows run bottom-up, like the grid.
+            vertices_[std::size_t(j) * (columns + 1) + i] = {world.apply(local + box.origin), white, Vec2(u, v)};
+        }
+    }
+    if (indices_.size() != std::size_t(columns) * rows * 6) {
+        indices_.clear();
+        for (int j = 0; j < rows; ++j) {
+            for (int i = 0; i < columns; ++i) {
+                const auto bl = uint16_t(j * (columns + 1) + i);
+                const auto br = uint16_t(bl + 1);
+                const auto tl = uint16_t(bl + columns + 1);
+                const auto tr = uint16_t(tl + 1);
+                indices_.insert(indices_.end(), {bl, br, tl, tl, br, tr});
+            }
+        }
+    }
+    renderer.drawTriangles(target_->getTexture(), vertices_.data(), vertices_.size(), indices_.data(),
+                           indices_.size());
+}
+
+Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, float amplitude) {
+    auto* action = new Liquid();
+    action->initWithDuration(duration);
+    action->gridSize_ = gridSize;
+    action->waves_ = waves;
+    action->amplitude_ = amplitude;
+    action->autorelease();
+    return action;
+}
+
+Vec2 Liquid::offsetAt(const Vec2& p, float t) const {
+    const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
+    return Vec2(std::sin(phase + p.x * 0.01f) * amplitude_, std::sin(phase + p.y * 0.01f) * amplitude_);
+}
+
+void Liquid::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    update(0.0f);
+}
+
+void Liquid::update(float t) {
+    auto* grid = dynamic_cast<NodeGrid*>(target_);
+    if (!grid) return;
+    // The warp copies what it needs: it may outlive this action on the grid.
+    const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
+    const float amplitude = amplitude_;
+    grid->setGridWarp(gridSize_, [phase, amplitude](const Vec2& p) {
+        return Vec2(std::sin(phase + p.x * 0.01f) * amplitude, std::sin(phase + p.y * 0.01f) * amplitude);
+    });
+}
+
+void Liquid::stop() {
+    if (auto* grid = dynamic_cast<NodeGrid*>(target_)) grid->clearGridWarp();
+    ActionInterval::stop();
+}
+
+Liquid* Liquid::clone() const { return create(duration_, gridSize_, waves_, amplitude_); }
+
+}  // namespace engine

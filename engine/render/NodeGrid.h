@@ -1,0 +1,71 @@
+#pragma once
+// A node whose drawn children can be warped by a grid effect: while an effect
+// is set, the children are drawn into a texture and that texture is drawn as
+// a mesh of W x H cells whose inner vertices the effect moves.
+#include <functional>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class NodeGrid : public Node {
+public:
+    // Offset of an inner grid vertex, given its position in the grid's box
+    // (design units from the box's bottom-left corner).
+    using Warp = std::function<Vec2(const Vec2& position)>;
+
+    static NodeGrid* create();
+
+    // Starts warping with a grid of `gridSize` cells (columns x rows).
+    void setGridWarp(const Size& gridSize, Warp warp);
+    // Draws the children plainly again.
+    void clearGridWarp();
+    bool isGridActive() const { return static_cast<bool>(warp_); }
+    const Size& getGridSize() const { return gridSize_; }
+    // The box that is captured, in this node's space; by default the union of
+    // the children's bounding boxes.
+    void setGridRect(const Rect& rect) { gridRect_ = rect; hasGridRect_ = true; }
+    Rect getGridRect() const;
+
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+
+protected:
+    NodeGrid() = default;
+    ~NodeGrid() override;
+
+    Size gridSize_;
+    Warp warp_;
+    Rect gridRect_;
+    bool hasGridRect_ = false;
+    RefPtr<RenderTexture> target_;
+    std::vector<Vertex> vertices_;
+    std::vector<uint16_t> indices_;
+};
+
+// The liquid wave: inner vertices of a W x H grid sway on sine waves,
+// `waves` full waves per run of `duration` seconds, `amplitude` design units.
+class Liquid : public ActionInterval {
+public:
+    static Liquid* create(float duration, const Size& gridSize, unsigned waves, float amplitude);
+
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    void stop() override;
+    Liquid* clone() const override;
+    Liquid* reverse() const override { return nullptr; }
+
+    // The offset of a vertex at `position` at progress `t` (0..1).
+    Vec2 offsetAt(const Vec2& position, float t) const;
+
+protected:
+    Liquid() = default;
+
+    Size gridSize_;
+    unsigned waves_ = 0;
+    float amplitude_ = 0.0f;
+};
+
+}  // namespace engine

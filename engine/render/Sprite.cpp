@@ -1,0 +1,108 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+namespace {
+
+template <class Init>
+Sprite* makeSprite(Sprite* sprite, Init init) {
+    if (!init(sprite)) {
+        delete sprite;
+        return nullptr;
+    }
+    sprite->autorelease();
+    return sprite;
+}
+
+}  // namespace
+
+Sprite* Sprite::create() {
+    return makeSprite(new Sprite(), [](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& name) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    return texture ? createWithTexture(texture) : nullptr;
+}
+
+Sprite* Sprite::create(const std::string& name, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    return texture ? createWithTexture(texture, rect) : nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture) return nullptr;
+    return createWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!texture) return nullptr;
+    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return nullptr;
+    return createWithTexture(frame->getTexture(), frame->getRect());
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    texture_ = texture;
+    setTextureRect(rect);
+    return true;
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
+}
+
+bool Sprite::setTexture(const std::string& name) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    if (!texture) return false;
+    setTexture(texture);
+    return true;
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    rect_ = rect;
+    setContentSize(rect.size);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return;
+    texture_ = frame->getTexture();
+    setTextureRect(frame->getRect());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const { return SpriteFrame::createWithTexture(texture_.get(), rect_); }
+
+bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_;
+}
+
+Rect Sprite::normalisedTextureRect() const {
+    const float tw = float(texture_->getPixelsWide());
+    const float th = float(texture_->getPixelsHigh());
+    float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
+    float v0 = rect_.getMinY() / th, v1 = rect_.getMaxY() / th;
+    if (flippedX_) std::swap(u0, u1);
+    if (flippedY_) std::swap(v0, v1);
+    return Rect(u0, v0, u1 - u0, v1 - v0);
+}
+
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
+    if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0 || displayedOpacity_ == 0) return;
+    renderer.drawQuad(texture_.get(),
+                      Quad::make(transform, Rect(Vec2(), contentSize_), normalisedTextureRect(),
+                                 premultiply(displayedColor_, displayedOpacity_)),
+                      blend_);
+}
+
+}  // namespace engine

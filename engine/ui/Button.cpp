@@ -1,0 +1,56 @@
+#include "engine/ui/Button.h"
+
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
+                       const std::string& disabledImage) {
+    auto* button = new Button();
+    if (!button->init() || !button->loadTextureNormal(normalImage)) {
+        delete button;
+        return nullptr;
+    }
+    button->setAnchorPoint(Vec2(0.5f, 0.5f));
+    if (!pressedImage.empty()) button->loadTexturePressed(pressedImage);
+    if (!disabledImage.empty()) button->loadTextureDisabled(disabledImage);
+    button->autorelease();
+    return button;
+}
+
+bool Button::loadTextureNormal(const std::string& name) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    if (!texture) return false;
+    normal_ = texture;
+    setContentSize(texture->getContentSize());
+    return true;
+}
+
+bool Button::loadTexturePressed(const std::string& name) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    if (texture) pressed_ = texture;
+    return texture != nullptr;
+}
+
+bool Button::loadTextureDisabled(const std::string& name) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(name);
+    if (texture) disabled_ = texture;
+    return texture != nullptr;
+}
+
+Texture2D* Button::currentTexture() const {
+    if (!isEnabled() && disabled_) return disabled_.get();
+    if (isHighlighted() && pressed_) return pressed_.get();
+    return normal_.get();
+}
+
+void Button::draw(Renderer& renderer, const AffineTransform& transform) {
+    Texture2D* texture = currentTexture();
+    if (!texture || displayedOpacity_ == 0) return;
+    // Every look is drawn over the normal picture's box.
+    renderer.drawQuad(texture, Quad::make(transform, Rect(Vec2(), contentSize_), Rect(0, 0, 1, 1),
+                                          premultiply(displayedColor_, displayedOpacity_)));
+}
+
+}  // namespace engine

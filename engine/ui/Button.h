@@ -1,0 +1,36 @@
+#pragma once
+// A button: the widget's touch behaviour with pictures for the normal,
+// pressed and disabled looks (only the normal one is required). Its content
+// size is the normal picture's size; it is centred on its position.
+#include <string>
+
+#include "engine/render/Texture2D.h"
+#include "engine/ui/Widget.h"
+
+namespace engine {
+
+class Button : public Widget {
+public:
+    // nullptr when the normal picture is missing; missing optional pictures are skipped with a log line.
+    static Button* create(const std::string& normalImage, const std::string& pressedImage = "",
+                          const std::string& disabledImage = "");
+
+    // Replaces the normal picture (the content size follows); false when missing.
+    bool loadTextureNormal(const std::string& name);
+    bool loadTexturePressed(const std::string& name);
+    bool loadTextureDisabled(const std::string& name);
+    Texture2D* getNormalTexture() const { return normal_.get(); }
+
+    void draw(Renderer& renderer, const AffineTransform& transform) override;
+
+protected:
+    Button() = default;
+    // The picture of the current state.
+    Texture2D* currentTexture() const;
+
+    RefPtr<Texture2D> normal_;
+    RefPtr<Texture2D> pressed_;
+    RefPtr<Texture2D> disabled_;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#include "engine/ui/ScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+const char* const kGlideKey = "scroll_view_glide";
+// The glide loses this share of its speed every second.
+constexpr float kFrictionPerSecond = 0.95f;
+constexpr float kStopSpeed = 5.0f;
+constexpr float kMaxSpeed = 6000.0f;
+}  // namespace
+
+ScrollView* ScrollView::create() {
+    auto* view = new ScrollView();
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool ScrollView::init() {
+    if (!Node::init()) return false;
+    container_ = Node::create();
+    Node::addChild(container_);
+    listener_ = TouchListener::create();
+    listener_->retain();
+    listener_->setSwallowTouches(false);
+    listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
+    listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
+    listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
+    listener_->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+    return true;
+}
+
+ScrollView::~ScrollView() {
+    if (listener_) {
+        if (Director::getInstance()->getEventDispatcher()) {
+            Director::getInstance()->getEventDispatcher()->removeListener(listener_);
+        }
+        listener_->release();
+    }
+}
+
+void ScrollView::setContentSize(const Size& size) {
+    Node::setContentSize(size);
+    if (container_) {
+        setInnerContainerSize(container_->getContentSize());
+    }
+}
+
+void ScrollView::setInnerContainerSize(const Size& size) {
+    const Size view = getContentSize();
+    container_->setContentSize(Size(std::max(size.width, view.width), std::max(size.height, view.height)));
+    setContentOffset(getContentOffset());
+}
+
+const Size& ScrollView::getInnerContainerSize() const { return container_->getContentSize(); }
+
+float ScrollView::getMinOffsetY() const {
+    return std::min(0.0f, getContentSize().height - container_->getContentSize().height);
+}
+
+float ScrollView::clampOffsetY(float y) const { return std::clamp(y, getMinOffsetY(), getMaxOffsetY()); }
+
+void ScrollView::setContentOffset(const Vec2& offset) {
+    container_->setPosition(Vec2(offset.x, clampOffsetY(offset.y)));
+}
+
+Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
+
+void ScrollView::setEnabled(bool enabled) {
+    enabled_ = enabled;
+    if (!enabled) {
+        dragging_ = false;
+        velocity_ = 0.0f;
+        pendingDrag_ = 0.0f;
+    }
+}
+
+void ScrollView::setSwallowTouches(bool swallow) { listener_->setSwallowTouches(swallow); }
+
+bool ScrollView::isSwallowTouches() const { return listener_->isSwallowTouches(); }
+
+void ScrollView::addChild(Node* child) { container_->addChild(child); }
+void ScrollView::addChild(Node* child, int z) { container_->addChild(child, z); }
+void ScrollView::addChild(Node* child, int z, int tag) { container_->addChild(child, z, tag); }
+void ScrollView::addChild(Node* child, int z, const std::string& name) { container_->addChild(child, z, name); }
+
+void ScrollView::onEnter() {
+    Node::onEnter();
+    Director* director = Director::getInstance();
+    director->getEventDispatcher()->addListenerWithSceneGraphPriority(listener_, this);
+    director->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0.0f, Scheduler::kRepeatForever,
+                                       0.0f, kGlideKey);
+}
+
+void ScrollView::onExit() {
+    Director* director = Director::getInstance();
+    director->getScheduler()->unschedule(kGlideKey, this);
+    director->getEventDispatcher()->removeListener(listener_);
+    dragging_ = false;
+    velocity_ = 0.0f;
+    Node::onExit();
+}
+
+bool ScrollView::onTouchBegan(Touch* touch) {
+    if (!enabled_ || !isVisibleInTree()) return false;
+    const Vec2 local = convertToNodeSpace(touch->getLocation());
+    if (!Rect(Vec2(), getContentSize()).containsPoint(local)) return false;
+    dragging_ = true;
+    velocity_ = 0.0f;  // a touch catches a glide
+    pendingDrag_ = 0.0f;
+    return true;
+}
+
+void ScrollView::onTouchMoved(Touch* touch) {
+    if (!dragging_) return;
+    const Vec2 now = convertToNodeSpace(touch->getLocation());
+    const Vec2 before = convertToNodeSpace(touch->previousLocation);
+    const float dy = now.y - before.y;
+    const float oldY = getContentOffset().y;
+    setContentOffset(Vec2(getContentOffset().x, oldY + dy));
+    pendingDrag_ += getContentOffset().y - oldY;
+}
+
+void ScrollView::onTouchEnded(Touch*) {
+    // The glide keeps the speed measured over the last frames of the drag.
+    dragging_ = false;
+    pendingDrag_ = 0.0f;
+}
+
+void ScrollView::update(float dt) {
+    if (dt <= 0.0f) return;
+    if (dragging_) {
+        // Smooth the finger's speed so one uneven frame does not decide the flick.
+        const float measured = pendingDrag_ / dt;
+        velocity_ = std::clamp(velocity_ * 0.5f + measured * 0.5f, -kMaxSpeed, kMaxSpeed);
+        pendingDrag_ = 0.0f;
+        return;
+    }
+    if (velocity_ == 0.0f || !enabled_) return;
+    const float oldY = getContentOffset().y;
+    setContentOffset(Vec2(getContentOffset().x, oldY + velocity_ * dt));
+    const bool hitEnd = getContentOffset().y == oldY;
+    velocity_ *= std::pow(1.0f - kFrictionPerSecond, dt);
+    if (hitEnd || std::fabs(velocity_) < kStopSpeed) velocity_ = 0.0f;
+}
+
+void ScrollView::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    renderer.pushScissor(parentTransform.concat(getNodeToParentTransform()), Rect(Vec2(), getContentSize()));
+    Node::visit(renderer, parentTransform);
+    renderer.popScissor();
+}
+
+}  // namespace engine

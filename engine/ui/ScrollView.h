@@ -1,0 +1,75 @@
+#pragma once
+// A vertical scroll view: a view box of its content size that clips an inner
+// container, which a drag moves up and down within its bounds and which glides
+// on after a flick, slowing down. By default it does not swallow touches, so
+// what lies under it sees the same touches (taps on cells).
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class TouchListener;
+struct Touch;
+
+class ScrollView : public Node {
+public:
+    enum class Direction { Vertical };
+
+    static ScrollView* create();
+    bool init() override;
+
+    void setDirection(Direction direction) { direction_ = direction; }
+    Direction getDirection() const { return direction_; }
+    // The content size is the view size (design units).
+    void setContentSize(const Size& size) override;
+    // The scrolled node; children added to the scroll view go into it.
+    Node* getInnerContainer() const { return container_; }
+    // At least the view size; the offset is clamped again.
+    void setInnerContainerSize(const Size& size);
+    const Size& getInnerContainerSize() const;
+    // The inner container's position in the view: y runs from view height −
+    // container height (its top at the view's top) to 0 (its bottom at the bottom).
+    void setContentOffset(const Vec2& offset);
+    Vec2 getContentOffset() const;
+    // The lowest and highest offset y.
+    float getMinOffsetY() const;
+    float getMaxOffsetY() const { return 0.0f; }
+
+    // A disabled view ignores drags and stops gliding.
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return enabled_; }
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const;
+    bool isDragging() const { return dragging_; }
+    // Speed of the glide in design units per second (0 when still).
+    float getGlideSpeed() const { return velocity_; }
+
+    void addChild(Node* child) override;
+    void addChild(Node* child, int localZOrder) override;
+    void addChild(Node* child, int localZOrder, int tag) override;
+    void addChild(Node* child, int localZOrder, const std::string& name) override;
+
+    void onEnter() override;
+    void onExit() override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    // Moves the glide on by `dt` seconds (the scheduler calls it each frame while running).
+    void update(float dt);
+
+protected:
+    ScrollView() = default;
+    ~ScrollView() override;
+
+    bool onTouchBegan(Touch* touch);
+    void onTouchMoved(Touch* touch);
+    void onTouchEnded(Touch* touch);
+    float clampOffsetY(float y) const;
+
+    Direction direction_ = Direction::Vertical;
+    Node* container_ = nullptr;  // a child of this node
+    TouchListener* listener_ = nullptr;
+    bool enabled_ = true;
+    bool dragging_ = false;
+    float pendingDrag_ = 0.0f;  // movement since the last update
+    float velocity_ = 0.0f;
+};
+
+}  // namespace engine
