@@ -15,7 +15,7 @@ FOLDER = "play"
 # The balloon's body starts this far above its tail tip (the picture's bottom
 # edge), so the text block, set 12 above the picture's middle, sits in the body.
 BALLOON_SIZE = (600, 170)          # script lines run to two lines
-BALLOON_TAIL = 28
+BALLOON_TAIL = 36
 CARD_SIZE = (600, 216)
 GAUGE_SIZE = (430, 84)
 GAUGE_BAR_SIZE = (340, 30)
@@ -95,9 +95,9 @@ def balloons():
             k.line_to(right - r, top)
             k.arc(right - r, top + r, r, -math.pi / 2, 0)
             k.arc(right - r, bottom - r, r, 0, math.pi / 2)
-            k.line_to(base + 26, bottom)
+            k.line_to(base + 30, bottom)
             k.line_to(tip, h - 2)
-            k.line_to(base - 26, bottom)
+            k.line_to(base - 30, bottom)
             k.arc(left + r, bottom - r, r, math.pi / 2, math.pi)
             k.arc(left + r, top + r, r, math.pi, 3 * math.pi / 2)
             k.close_path()
@@ -167,7 +167,7 @@ def murmur():
 
 
 def exclamations():
-    for i, (word, colour, turn) in enumerate((("哇哦！", GOLD, -0.12), ("好！！", APOLOGY_RED, 0.1))):
+    for i, (word, colour, turn) in enumerate((("哇哦！", GOLD, -0.12), ("好耶！", APOLOGY_RED, 0.1))):
         w, h = 280, 220
         surface, ctx = kit.canvas(w, h)
         kit.shape(ctx, lambda k: kit.burst(k, w / 2, h / 2, 104, 70, 14, turn), PAPER, OUTLINE + 1,
