@@ -67,7 +67,7 @@ def catalogue():
         return json.load(f)
 
 
-def stage_picture(st, head_turn=0.0, head_lift=0, props=True):
+def stage_picture(st, head_turn=0.0, head_lift=0, props=True, balloons=False):
     cid = st["chara_id"]
     cx, cy = W / 2, H / 2
     screen = Image.new("RGBA", (W, H), (40, 40, 40, 255))
@@ -103,11 +103,16 @@ def stage_picture(st, head_turn=0.0, head_lift=0, props=True):
             layers.append((z, 20 + k, img, cx + px, cy + py, True))
     for z, order, img, x, y, bottom in sorted(layers, key=lambda t: (t[0], t[1])):
         paste_centre(screen, img, x, y, bottom)
-    draw = ImageDraw.Draw(screen)
-    # where the balloons' tails sit and the bottom banner strip
-    draw.line([(0, H - (H / 2 + 215)), (W, H - (H / 2 + 215))], fill=(255, 0, 0, 160), width=2)
-    draw.line([(0, H - (H / 2 - 105)), (W, H - (H / 2 - 105))], fill=(0, 0, 255, 160), width=2)
-    draw.rectangle([0, H - 100, W, H], fill=(20, 20, 20, 255))
+    if balloons:
+        # the play screen's own pictures where the play scene puts them, balloons half see-through
+        for name, y in (("play_fukidashi_center", H / 2 + 215), ("play_fukidashi_left", H / 2 - 105)):
+            img = load("%s/play/%s.png" % (IMAGES, name))
+            if img:
+                img.putalpha(img.getchannel("A").point(lambda a: a * 0.6))
+                paste_centre(screen, img, W / 2, y, True)
+        paste_centre(screen, load("%s/play/play_gauge.png" % IMAGES), W / 2, H - 70)
+        paste_centre(screen, load("%s/play/play_ad_najimase.png" % IMAGES), W / 2, 160)
+    ImageDraw.Draw(screen).rectangle([0, H - 100, W, H], fill=(20, 20, 20, 255))
     return screen
 
 
@@ -118,6 +123,8 @@ def sheet_stage():
         pics.append(stage_picture(st))
         labels.append("stage %d chara %d" % (st["stage_id"], st["chara_id"]))
     grid(pics, 5, (330, 580), labels=labels).save(os.path.join(OUT, "stages.png"))
+    play = [stage_picture(st, balloons=True) for st in stages()[:5]]
+    grid(play, 5, (330, 580)).save(os.path.join(OUT, "stages_play_screen.png"))
     moved = []
     for st in stages()[:10]:
         moved.append(stage_picture(st, head_turn=30, head_lift=20).crop((120, 250, 520, 650)))

@@ -547,13 +547,12 @@ def bg_clouds(ctx):
             paint(ctx, PAPER, 3, alpha=0.9)
     # the cloud floor
     fill_rect(ctx, 0, FLOOR, W, H - FLOOR, rgb("D6EAF8"))
-    for y in range(FLOOR + 60, H + 60, 90):
-        for x in range(((y // 90) % 2) * 80 - 40, W + 100, 160):
-            for dx, dy, r in ((-40, 10, 30), (0, -6, 40), (42, 10, 28)):
-                circle(ctx, x + dx, y + dy, r)
-                paint(ctx, PAPER, 3)
-            ctx.rectangle(x - 66, y + 10, 136, 26)
-            paint(ctx, PAPER, 0)
+    for (x, y) in ((90, 760), (470, 720), (300, 900), (560, 980), (120, 1040)):
+        for dx, dy, r in ((-40, 10, 30), (0, -6, 40), (42, 10, 28)):
+            circle(ctx, x + dx, y + dy, r)
+            paint(ctx, PAPER, 0, alpha=0.8)
+        ctx.rectangle(x - 66, y + 10, 136, 26)
+        paint(ctx, PAPER, 0, alpha=0.8)
     line(ctx, [(0, FLOOR), (W, FLOOR)], LW)
 
 
