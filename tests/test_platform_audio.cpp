@@ -34,12 +34,12 @@ std::string toneWav(int sampleRate, double seconds) {
            "data" + u32(static_cast<uint32_t>(data.size())) + data;
 }
 
-class AudioTest : public ::testing::Test {
+class PlatformAudio : public ::testing::Test {
 protected:
     void TearDown() override { AudioEngine::setBackend(nullptr); }
 };
 
-TEST_F(AudioTest, NullBackendRecordsCallsAndKeepsMusicState) {
+TEST_F(PlatformAudio, NullBackendRecordsCallsAndKeepsMusicState) {
     NullAudioBackend* backend = NullAudioBackend::install();
     auto* audio = AudioEngine::getInstance();
 
@@ -70,14 +70,14 @@ TEST_F(AudioTest, NullBackendRecordsCallsAndKeepsMusicState) {
     EXPECT_EQ(backend->playedEffects(), (std::vector<std::string>{"click.ogg", "bad.ogg"}));
 }
 
-TEST_F(AudioTest, ClearingTheBackendFallsBackToSilence) {
+TEST_F(PlatformAudio, ClearingTheBackendFallsBackToSilence) {
     AudioEngine::setBackend(nullptr);
     ASSERT_NE(AudioEngine::getBackend(), nullptr);
     AudioEngine::getInstance()->playBackgroundMusic("bgm.mp3");
     EXPECT_NE(dynamic_cast<NullAudioBackend*>(AudioEngine::getBackend()), nullptr);
 }
 
-TEST(PitchShift, ResamplesByTheRatio) {
+TEST(PlatformPitchShift, ResamplesByTheRatio) {
     const std::vector<int16_t> ramp{0, 100, 200, 300, 400, 500, 600, 700};
     struct Case {
         float pitch;
@@ -99,7 +99,7 @@ TEST(PitchShift, ResamplesByTheRatio) {
     EXPECT_TRUE(engine::resampleForPitch(ramp.data(), 0, 1, 1.5f).empty());
 }
 
-TEST_F(AudioTest, MixerPlaysUnderTheDummyDriverOrFallsBackSilently) {
+TEST_F(PlatformAudio, MixerPlaysUnderTheDummyDriverOrFallsBackSilently) {
     ScopedFileSandbox sandbox;
     sandbox.dir().put("assets/sound/tone.wav", toneWav(22050, 0.3));
     engine::FileUtils::getInstance()->addSearchPath("sound");
@@ -127,7 +127,7 @@ TEST_F(AudioTest, MixerPlaysUnderTheDummyDriverOrFallsBackSilently) {
     EXPECT_TRUE(logs.lines().size() == 1u);
 }
 
-TEST_F(AudioTest, NoAudioDeviceGivesTheSilentBackendWithOneLogLine) {
+TEST_F(PlatformAudio, NoAudioDeviceGivesTheSilentBackendWithOneLogLine) {
     const char* saved = std::getenv("SDL_AUDIODRIVER");
     const std::string previous = saved ? saved : "";
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);

@@ -11,12 +11,12 @@ using testsupport::RecordingJavaBridge;
 
 namespace {
 
-class JavaBridgeTest : public ::testing::Test {
+class PlatformJavaBridge : public ::testing::Test {
 protected:
     void TearDown() override { JavaBridge::unregisterAll(); }
 };
 
-TEST_F(JavaBridgeTest, CallsReachOnlyTheExactTriple) {
+TEST_F(PlatformJavaBridge, CallsReachOnlyTheExactTriple) {
     std::vector<std::vector<JavaArgument>> received;
     const char* signature = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;I)V";
     JavaBridge::registerStaticMethod("GoogleAnalytics", "trackEvent", signature,
@@ -38,7 +38,7 @@ TEST_F(JavaBridgeTest, CallsReachOnlyTheExactTriple) {
     EXPECT_EQ(recorder.calls()[0].arguments, args);
 }
 
-TEST_F(JavaBridgeTest, MethodMayReplaceItselfWhileRunning) {
+TEST_F(PlatformJavaBridge, MethodMayReplaceItselfWhileRunning) {
     int calls = 0;
     JavaBridge::registerStaticMethod("AdMob", "showBanner", "()V", [&calls](const std::vector<JavaArgument>&) {
         ++calls;
@@ -49,7 +49,7 @@ TEST_F(JavaBridgeTest, MethodMayReplaceItselfWhileRunning) {
     EXPECT_EQ(calls, 11);
 }
 
-TEST(Log, StderrLinesCarryPriorityAndTag) {
+TEST(PlatformLog, StderrLinesCarryPriorityAndTag) {
     ::testing::internal::CaptureStderr();
     engine::log("getContrioData");
     engine::log("stage %d of %s", 7, "20");
@@ -59,7 +59,7 @@ TEST(Log, StderrLinesCarryPriorityAndTag) {
               "D/contrio: getContrioData\nD/contrio: stage 7 of 20\nI/main: launch\nE/contrio: parse error!!\n");
 }
 
-TEST(Log, SinkReceivesLinesUntilRemoved) {
+TEST(PlatformLog, SinkReceivesLinesUntilRemoved) {
     {
         LogCapture logs;
         engine::log("parse error!!");

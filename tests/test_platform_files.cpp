@@ -26,9 +26,9 @@ struct SearchCase {
     std::string expectedHolder;        // "" = found nowhere
 };
 
-class SearchOrderTest : public ::testing::TestWithParam<SearchCase> {};
+class PlatformSearchOrder : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(SearchOrderTest, FirstPlaceThatHoldsTheNameWins) {
+TEST_P(PlatformSearchOrder, FirstPlaceThatHoldsTheNameWins) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     files->addSearchPath("images");
@@ -56,7 +56,7 @@ TEST_P(SearchOrderTest, FirstPlaceThatHoldsTheNameWins) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SearchOrderTest,
+    Files, PlatformSearchOrder,
     ::testing::Values(
         SearchCase{"WritableBeforeEverything", {"contrio", "root", "writable"}, "writable"},
         SearchCase{"RootBeforeSearchFolders", {"images", "root"}, "root"},
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"MissingEverywhere", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Files, BareNameWriteReplacesShippedFileForLaterReads) {
+TEST(PlatformFiles, BareNameWriteReplacesShippedFileForLaterReads) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     files->addSearchPath("contrio");
@@ -79,7 +79,7 @@ TEST(Files, BareNameWriteReplacesShippedFileForLaterReads) {
     EXPECT_EQ(sandbox.dir().read("assets/contrio/contrio_7.json"), "shipped");
 }
 
-TEST(Files, WriteReplacesByRenameAndLeavesNoTemporary) {
+TEST(PlatformFiles, WriteReplacesByRenameAndLeavesNoTemporary) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     ASSERT_TRUE(files->writeStringToFile("old content", "progress.txt"));
@@ -101,7 +101,7 @@ TEST(Files, WriteReplacesByRenameAndLeavesNoTemporary) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(Files, FailedWriteKeepsOldContent) {
+TEST(PlatformFiles, FailedWriteKeepsOldContent) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     ASSERT_TRUE(files->writeStringToFile("old content", "progress.txt"));
@@ -126,7 +126,7 @@ TEST(Files, FailedWriteKeepsOldContent) {
     EXPECT_EQ(entries, 1);
 }
 
-TEST(Files, WritesThatWouldLeaveTheWritableFolderAreRefused) {
+TEST(PlatformFiles, WritesThatWouldLeaveTheWritableFolderAreRefused) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     for (const std::string& name : std::vector<std::string>{"../escape.txt", "sub/../../escape.txt", sandbox.writable() + "../escape.txt"}) {
@@ -140,7 +140,7 @@ TEST(Files, WritesThatWouldLeaveTheWritableFolderAreRefused) {
     EXPECT_EQ(sandbox.dir().read("writable/sub/inside.txt"), "x");
 }
 
-TEST(PropertyList, RoundTripKeepsEveryType) {
+TEST(PlatformPlist, RoundTripKeepsEveryType) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();
     const ValueMap dict{
@@ -167,14 +167,14 @@ TEST(PropertyList, RoundTripKeepsEveryType) {
     EXPECT_NE(xml.find("<true/>"), std::string::npos);
 }
 
-TEST(PropertyList, ReadsTheStandardIndentedForm) {
+TEST(PlatformPlist, ReadsTheStandardIndentedForm) {
     const ValueMap dict = FileUtils::getInstance()->getValueMapFromFile(CONTRIO_FIXTURES_DIR "/platform/grades.plist");
     const ValueMap expected{{"s", true}, {"b", false}, {"plays", 12}, {"best", 2.5}, {"name", std::string("scene 01")},
                             {"answers", ValueVector{0, 2}}};
     EXPECT_EQ(dict, expected);
 }
 
-TEST(PropertyList, MalformedFileReadsEmptyWithOneLogLine) {
+TEST(PlatformPlist, MalformedFileReadsEmptyWithOneLogLine) {
     ScopedFileSandbox sandbox;
     const std::vector<std::pair<std::string, std::string>> cases{
         {"garbage", "\x01\x02not xml at all"},
@@ -193,14 +193,14 @@ TEST(PropertyList, MalformedFileReadsEmptyWithOneLogLine) {
     }
 }
 
-TEST(PropertyList, MissingFileReadsEmptyWithoutLogLine) {
+TEST(PlatformPlist, MissingFileReadsEmptyWithoutLogLine) {
     ScopedFileSandbox sandbox;
     LogCapture logs;
     EXPECT_TRUE(FileUtils::getInstance()->getValueMapFromFile(sandbox.writable() + "contrio_9.plist").empty());
     EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST(Value, LenientConversions) {
+TEST(PlatformValue, LenientConversions) {
     struct Row {
         Value value;
         bool asBool;

@@ -18,7 +18,7 @@ using testsupport::pumpMainThreadUntil;
 
 namespace {
 
-class HttpTest : public ::testing::Test {
+class PlatformHttp : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
@@ -46,7 +46,7 @@ protected:
     LoopbackHttpServer server;
 };
 
-TEST_F(HttpTest, ResponseArrivesOnTheMainThreadOnlyWhenTheQueueRuns) {
+TEST_F(PlatformHttp, ResponseArrivesOnTheMainThreadOnlyWhenTheQueueRuns) {
     server.setResponse("/api/stage", {200, "{\"data\":{\"id\":7}}", {}});
     const auto mainThread = std::this_thread::get_id();
     int deliveries = 0;
@@ -75,7 +75,7 @@ TEST_F(HttpTest, ResponseArrivesOnTheMainThreadOnlyWhenTheQueueRuns) {
     EXPECT_EQ(server.requests()[0].target, "/api/stage?id=7");
 }
 
-TEST_F(HttpTest, FailuresAreDeliveredAsFailures) {
+TEST_F(PlatformHttp, FailuresAreDeliveredAsFailures) {
     LoopbackHttpServer closed;
     ASSERT_TRUE(closed.start());
     const std::string refusedUrl = closed.url("/api/stage");
@@ -105,7 +105,7 @@ TEST_F(HttpTest, FailuresAreDeliveredAsFailures) {
     }
 }
 
-TEST_F(HttpTest, RequestWhoseOwnerIsGoneDeliversNothing) {
+TEST_F(PlatformHttp, RequestWhoseOwnerIsGoneDeliversNothing) {
     server.setResponse("/api/stage", {200, "body", {}});
     int deliveries = 0;
     auto owner = std::make_shared<int>(0);
@@ -133,7 +133,7 @@ TEST_F(HttpTest, RequestWhoseOwnerIsGoneDeliversNothing) {
     EXPECT_TRUE(pumpMainThreadUntil([&deliveries] { return deliveries == 1; }));
 }
 
-TEST_F(HttpTest, ShutdownFinishesQueuedRequestsInOrder) {
+TEST_F(PlatformHttp, ShutdownFinishesQueuedRequestsInOrder) {
     std::vector<std::string> bodies;
     for (int id = 0; id < 4; ++id) {
         server.setResponse("/s" + std::to_string(id), {200, "stage " + std::to_string(id), {}});
@@ -147,7 +147,7 @@ TEST_F(HttpTest, ShutdownFinishesQueuedRequestsInOrder) {
     EXPECT_EQ(bodies, (std::vector<std::string>{"stage 0", "stage 1", "stage 2", "stage 3"}));
 }
 
-TEST_F(HttpTest, PostSendsBodyAndHeaders) {
+TEST_F(PlatformHttp, PostSendsBodyAndHeaders) {
     server.setResponse("/submit", {200, "ok", {}});
     std::optional<HttpResponse> received;
     HttpRequest request;
@@ -169,7 +169,7 @@ TEST_F(HttpTest, PostSendsBodyAndHeaders) {
     EXPECT_EQ(server.requests()[1].method, "GET");
 }
 
-TEST_F(HttpTest, CookiesAreSentBackAndKeptInTheCookieFile) {
+TEST_F(PlatformHttp, CookiesAreSentBackAndKeptInTheCookieFile) {
     server.setResponse("/login", {200, "in", {"Set-Cookie: session=abc123; Path=/"}});
     server.setResponse("/api/stage", {200, "data", {}});
 

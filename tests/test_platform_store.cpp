@@ -14,7 +14,7 @@ using testsupport::ScopedTempDir;
 
 namespace {
 
-class StoreTest : public ::testing::Test {
+class PlatformStore : public ::testing::Test {
 protected:
     void SetUp() override { KeyValueStore::close(); }
     void TearDown() override { KeyValueStore::close(); }
@@ -56,7 +56,7 @@ void signalParent(int fd) {
     (void)::write(fd, &byte, 1);
 }
 
-TEST_F(StoreTest, UnwrittenKeysGiveTheirDefaults) {
+TEST_F(PlatformStore, UnwrittenKeysGiveTheirDefaults) {
     auto* store = reopen();
     EXPECT_FALSE(store->getBoolForKey("already_tutorial"));
     EXPECT_TRUE(store->getBoolForKey("already_tutorial", true));
@@ -65,7 +65,7 @@ TEST_F(StoreTest, UnwrittenKeysGiveTheirDefaults) {
     EXPECT_EQ(store->getStringForKey("name", "none"), "none");
 }
 
-TEST_F(StoreTest, WritesAreReadBackAtOnceAndAfterReopening) {
+TEST_F(PlatformStore, WritesAreReadBackAtOnceAndAfterReopening) {
     auto* store = reopen();
     const std::string hostileKey = "a'; DROP TABLE kv; --";
     store->setBoolForKey("already_tutorial", true);
@@ -91,7 +91,7 @@ TEST_F(StoreTest, WritesAreReadBackAtOnceAndAfterReopening) {
     }
 }
 
-TEST_F(StoreTest, FlushedValueSurvivesKillNine) {
+TEST_F(PlatformStore, FlushedValueSurvivesKillNine) {
     const std::string path = storePath();
     killChildAfterSignal([&path](int ready) {
         KeyValueStore::openAt(path);
@@ -109,7 +109,7 @@ TEST_F(StoreTest, FlushedValueSurvivesKillNine) {
     EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST_F(StoreTest, KillInTheMiddleOfWritesKeepsTheLastFlushIntact) {
+TEST_F(PlatformStore, KillInTheMiddleOfWritesKeepsTheLastFlushIntact) {
     const std::string path = storePath();
     killChildAfterSignal([&path](int ready) {
         KeyValueStore::openAt(path);
@@ -133,7 +133,7 @@ TEST_F(StoreTest, KillInTheMiddleOfWritesKeepsTheLastFlushIntact) {
     EXPECT_TRUE(logs.lines().empty());
 }
 
-TEST_F(StoreTest, CorruptFileIsSetAsideAndDefaultsReturned) {
+TEST_F(PlatformStore, CorruptFileIsSetAsideAndDefaultsReturned) {
     std::string garbage(8192, '\0');
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
     dir.put("store.db", garbage);
@@ -150,7 +150,7 @@ TEST_F(StoreTest, CorruptFileIsSetAsideAndDefaultsReturned) {
     EXPECT_EQ(reopen()->getIntegerForKey("contrio_grade_0"), 1);
 }
 
-TEST_F(StoreTest, SecondSetAsideKeepsTheFirst) {
+TEST_F(PlatformStore, SecondSetAsideKeepsTheFirst) {
     dir.put("store.db", "first damaged store, long enough to be read as a header......................");
     reopen();
     KeyValueStore::close();
@@ -160,7 +160,7 @@ TEST_F(StoreTest, SecondSetAsideKeepsTheFirst) {
     EXPECT_EQ(dir.read("store.db.corrupt.1").substr(0, 6), "second");
 }
 
-TEST_F(StoreTest, UnopenableLocationRunsFromDefaultsInMemory) {
+TEST_F(PlatformStore, UnopenableLocationRunsFromDefaultsInMemory) {
     LogCapture logs;
     KeyValueStore::openAt(dir.path() + "missing-folder/store.db");
     auto* store = KeyValueStore::getInstance();
