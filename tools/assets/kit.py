@@ -295,12 +295,17 @@ def text(ctx, s, size, x, y, colour=PAPER, outline=INK, outline_width=None,
     if outline_width is None:
         outline_width = max(3.0, size * 0.16)
     if shadow:
+        # Drawn opaque into a group, then laid down once at the shadow's alpha,
+        # so the rim and the fill do not darken where they overlap.
         ctx.save()
+        ctx.push_group()
         ctx.translate(0, max(2.0, size * 0.08))
         ts.path(ctx, s, size, x, y, align, line_height)
         if outline:
-            stroke(ctx, INK, outline_width * 2, SHADOW_ALPHA, preserve=True)
-        fill(ctx, INK, SHADOW_ALPHA)
+            stroke(ctx, INK, outline_width * 2, preserve=True)
+        fill(ctx, INK)
+        ctx.pop_group_to_source()
+        ctx.paint_with_alpha(SHADOW_ALPHA)
         ctx.restore()
     ts.path(ctx, s, size, x, y, align, line_height)
     if outline:

@@ -157,6 +157,11 @@ def help_pictures():
     kit.text(ctx, "游戏说明", 36, w / 2, m + 40, PAPER, INK, 5)
     kit.icon_microphone(ctx, 70, m + 40, 50, GOLD)
     kit.icon_microphone(ctx, w - 70, m + 40, 50, GOLD)
+    # The mascot and a sweat drop keep the bottom corners company, clear of
+    # the text block and the close button.
+    figures.apologiser(ctx, 78, h - 70, 0.5, "stand")
+    kit.shape(ctx, lambda k: kit.star(k, w - 78, h - 74, 26, 11), GOLD, 3)
+    kit.shape(ctx, lambda k: kit.star(k, w - 118, h - 104, 12, 5), SKY, 2.5)
     kit.save(surface, "help", "help_bg.png")
     kit.button("help", "help_btn_close.png", 260, 90, NAVY, "关闭", kit.icon_cross)
 
