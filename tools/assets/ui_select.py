@@ -154,8 +154,8 @@ def ending_icons():
     for grade in ("s", "a", "b"):
         surface, ctx = kit.canvas(w, h)
         m = OUTLINE / 2 + 1
-        kit.shape(ctx, lambda k: kit.rrect(k, m, m, w - 2 * m, h - 2 * m - 3, 16), kit.lighter(ASH, 0.3),
-                  shadow=True, shadow_offset=3)
+        # Same box as the collected icons that replace it: no shadow, full size.
+        kit.shape(ctx, lambda k: kit.rrect(k, m, m, w - 2 * m, h - 2 * m, 16), kit.lighter(ASH, 0.3))
         kit.icon_lock(ctx, w / 2 - 6, h / 2 - 6, 40)
         colour = style.GRADE_COLOURS[grade]
         kit.shape(ctx, lambda k: kit.circle(k, w - 20, h - 22, 15), colour, 3)
