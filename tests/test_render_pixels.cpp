@@ -1,0 +1,207 @@
+// What the GL renderer puts on screen, read back from the offscreen driver:
+// pixels where they matter, not whole-image goldens.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/render/ClippingNode.h"
+#include "engine/render/NodeGrid.h"
+#include "engine/render/ProgressBar.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "support/RenderTestSupport.h"
+
+namespace engine {
+namespace {
+
+constexpr Color4B kBlack(0, 0, 0, 255);
+constexpr Color4B kWhite(255, 255, 255, 255);
+constexpr Color4B kRed(255, 0, 0, 255);
+constexpr Color4B kBlue(0, 0, 255, 255);
+
+// A frame of the design size (640 x 1136 pixels) unless a test asks for another.
+class RenderPixels : public ::testing::Test {
+protected:
+    void start(int frameWidth = 640, int frameHeight = 1136) {
+        app_ = std::make_unique<HeadlessApp>(Size(float(frameWidth), float(frameHeight)));
+        if (!test::useGLRenderer(frameWidth, frameHeight)) GTEST_SKIP() << "no GL on the offscreen driver";
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+    }
+    void TearDown() override {
+        TextureCache::getInstance()->removeAllTextures();
+        app_.reset();
+    }
+    std::string folder() const { return app_->getWritablePath(); }
+    // The pixel at design point (x, y) on a frame of design size.
+    static Color4B at(const Image& frame, int x, int y) { return frame.pixel(x, frame.height - 1 - y); }
+    void background(Color4B color) { scene_->addChild(ColorLayer::create(color)); }
+
+    std::unique_ptr<HeadlessApp> app_;
+    Scene* scene_ = nullptr;
+};
+
+TEST_F(RenderPixels, ShowAllLeavesBlackBarsAroundTheDesignArea) {
+    struct Case {
+        int width, height;
+        Vec2 bar, inside;
+    };
+    // Wider frame: bars left and right; taller frame: bars top and bottom.
+    const Case cases[] = {{800, 1136, {40, 568}, {400, 568}}, {640, 1300, {320, 40}, {320, 650}}};
+    for (const Case& c : cases) {
+        start(c.width, c.height);
+        if (IsSkipped()) return;
+        background(kRed);
+        const Image frame = test::drawFrame();
+        ASSERT_EQ(frame.width, c.width);
+        EXPECT_TRUE(test::near(frame.pixel(int(c.bar.x), int(c.bar.y)), kBlack)) << c.width << "x" << c.height;
+        EXPECT_TRUE(test::near(frame.pixel(c.width - 1 - int(c.bar.x), c.height - 1 - int(c.bar.y)), kBlack));
+        EXPECT_TRUE(test::near(frame.pixel(int(c.inside.x), int(c.inside.y)), kRed));
+        TearDown();
+    }
+}
+
+TEST_F(RenderPixels, AScaledFadedSpriteHasNoDarkFringe) {
+    start();
+    if (IsSkipped()) return;
+    background(kWhite);
+    // Opaque white on the left, fully transparent black on the right: a
+    // straight-alpha blend would pull the edge towards grey.
+    const std::string half = test::writePicture(folder(), "half.png", 4, 4, [](int x, int) {
+        return x < 2 ? kWhite : Color4B(0, 0, 0, 0);
+    });
+    Sprite* sprite = Sprite::create(half);
+    sprite->setPosition(320, 568);
+    sprite->setScale(32);
+    sprite->setOpacity(160);
+    scene_->addChild(sprite);
+    const Image frame = test::drawFrame();
+    for (int x = 260; x <= 380; x += 4) {
+        EXPECT_TRUE(test::near(at(frame, x, 568), kWhite)) << "x " << x;
+    }
+}
+
+TEST_F(RenderPixels, AFadedSpriteBlendsByItsOpacity) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    Sprite* sprite = Sprite::create(test::writeSolidPicture(folder(), "red.png", 16, 16, kRed));
+    sprite->setPosition(320, 568);
+    sprite->setOpacity(128);
+    scene_->addChild(sprite);
+    const Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320, 568), Color4B(128, 0, 127, 255), 2));
+}
+
+TEST_F(RenderPixels, ProgressBarFillsFromItsMidpoint) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    ProgressBar* bar = ProgressBar::create(test::writeSolidPicture(folder(), "bar.png", 100, 20, kRed));
+    bar->setMidpoint(Vec2(0, 0));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPosition(320, 568);  // spans x 270..370
+    bar->setPercentage(30);
+    scene_->addChild(bar);
+    Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 272, 568), kRed));
+    EXPECT_TRUE(test::near(at(frame, 297, 568), kRed));
+    EXPECT_TRUE(test::near(at(frame, 303, 568), kBlue));
+    EXPECT_TRUE(test::near(at(frame, 368, 568), kBlue));
+    bar->runAction(ProgressTo::create(1.0f, 90));
+    app_->stepFor(0.5f);  // 60 %: x up to 330
+    frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 327, 568), kRed));
+    EXPECT_TRUE(test::near(at(frame, 333, 568), kBlue));
+}
+
+TEST_F(RenderPixels, ClippingNodeShowsContentOnlyThroughItsStencil) {
+    struct Case {
+        const char* name;
+        float threshold;
+        bool inverted;
+        bool centre, ring, outside;  // red shows at the centre / between disc and mask edge / beyond the mask
+    };
+    const Case cases[] = {
+        {"shape of the picture", 0.0f, false, true, false, false},
+        {"whole quad", 1.0f, false, true, true, false},
+        {"inverted", 0.0f, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        start();
+        if (IsSkipped()) return;
+        background(kBlue);
+        // A 64 x 64 mask: an opaque disc of radius 20, transparent around it.
+        const std::string mask = test::writePicture(folder(), "mask.png", 64, 64, [](int x, int y) {
+            const float dx = float(x) - 31.5f, dy = float(y) - 31.5f;
+            return std::sqrt(dx * dx + dy * dy) < 20 ? kWhite : Color4B(255, 255, 255, 0);
+        });
+        ClippingNode* clip = ClippingNode::create(Sprite::create(mask));
+        clip->setAlphaThreshold(c.threshold);
+        clip->setInverted(c.inverted);
+        clip->setPosition(320, 568);
+        clip->addChild(Sprite::create(test::writeSolidPicture(folder(), "red.png", 200, 200, kRed)));
+        scene_->addChild(clip);
+        const Image frame = test::drawFrame();
+        auto isRed = [&](int x, int y) { return test::near(at(frame, x, y), kRed); };
+        EXPECT_EQ(isRed(320, 568), c.centre) << c.name;
+        EXPECT_EQ(isRed(320 + 27, 568), c.ring) << c.name;
+        EXPECT_EQ(isRed(320 + 60, 568), c.outside) << c.name;
+        EXPECT_TRUE(test::near(at(frame, 320 + 150, 568), kBlue)) << c.name;  // beyond the content
+        TearDown();
+    }
+}
+
+TEST_F(RenderPixels, NestedClipsIntersect) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    const std::string square = test::writeSolidPicture(folder(), "square.png", 100, 100, kWhite);
+    ClippingNode* outer = ClippingNode::create(Sprite::create(square));
+    outer->setPosition(320, 568);
+    Sprite* innerMask = Sprite::create(square);
+    innerMask->setPosition(60, 0);  // overlaps the outer window on x 10..50
+    ClippingNode* inner = ClippingNode::create(innerMask);
+    inner->addChild(Sprite::create(test::writeSolidPicture(folder(), "red.png", 300, 300, kRed)));
+    outer->addChild(inner);
+    scene_->addChild(outer);
+    const Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320 + 30, 568), kRed));
+    EXPECT_TRUE(test::near(at(frame, 320 - 30, 568), kBlue));  // inside outer only
+    EXPECT_TRUE(test::near(at(frame, 320 + 80, 568), kBlue));  // inside inner only
+}
+
+TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    // Top half red, bottom half white.
+    const std::string halves = test::writePicture(folder(), "halves.png", 128, 128, [](int, int y) {
+        return y < 64 ? kRed : kWhite;
+    });
+    NodeGrid* grid = NodeGrid::create();
+    grid->setPosition(320, 568);
+    grid->addChild(Sprite::create(halves));
+    scene_->addChild(grid);
+    // A still warp goes through the capture path without moving anything.
+    grid->setGridWarp(Size(32, 24), [](const Vec2&) { return Vec2(); });
+    Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320, 568 + 40), kRed));
+    EXPECT_TRUE(test::near(at(frame, 320, 568 - 40), kWhite));
+    EXPECT_TRUE(test::near(at(frame, 320 + 70, 568), kBlue));
+
+    // Every inner vertex pushed up by 10: the boundary row moves up with it.
+    grid->setGridWarp(Size(32, 24), [](const Vec2&) { return Vec2(0, 10); });
+    frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kWhite));
+    grid->clearGridWarp();
+    frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kRed));
+}
+
+}  // namespace
+}  // namespace engine
