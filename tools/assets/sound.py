@@ -319,6 +319,14 @@ def fade_out(signal, duration):
     return signal
 
 
+def compress(signal, threshold_db, ratio, window_seconds=0.015):
+    """Evens out a loud transient: above threshold_db (below the peak), level grows 1/ratio as fast."""
+    follower = smooth(np.max(np.abs(signal), axis=1), window_seconds)
+    threshold = np.max(follower) * 10 ** (threshold_db / 20)
+    over = np.maximum(follower / threshold, 1.0)
+    return signal * (over ** (1.0 / ratio - 1.0))[:, None]
+
+
 def pan(mono, position):
     """Equal-power placement, position -1 (left) .. 1 (right)."""
     angle = (position + 1) * np.pi / 4
@@ -497,7 +505,7 @@ def make_baku(rng):
     attack = np.minimum(1.0, t / 0.004)
     out *= attack[:, None]
     out = np.tanh(out / np.max(np.abs(out)) * 3.5)
-    return reverb(out, rng, decay=1.0, wet=0.2, brightness=3000)
+    return compress(reverb(out, rng, decay=1.0, wet=0.2, brightness=3000), threshold_db=-14, ratio=4)
 
 
 def make_click(rng):
