@@ -28,9 +28,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import cairo  # noqa: E402
 
+import kit  # noqa: E402
+
 from ink import (TAU, alpha_bounds, blob, canvas, circle, curve, drop, ellipse, gloss, line,  # noqa: E402
                  mix, paint, poly, rays, rrect, save, shade, sparkle, star, through, tint)
-from style import (APOLOGY_RED, CELL_ICON_SIZE, ENDING_ICON_SIZE, ENDING_PICTURE_SIZE, GOLD, INK, LEAF,  # noqa: E402
+from style import (APOLOGY_RED, CELL_ICON_SIZE, ENDING_ICON_SIZE, ENDING_PICTURE_SIZE, GOLD, GRADE_COLOURS, INK, LEAF,  # noqa: E402
                    NAVY, PAPER, SKIN, SKY)
 
 OUT = "Resources/images/chara"
@@ -650,15 +652,15 @@ def head_official(ctx, c, brow_state):
     col = c["hair"]
     side_patch(ctx, r, 160, 205, 12, col)
     side_patch(ctx, r, 335, 380, 12, col)
-    # thin comb-over strands laid across a bare crown
-    for i, y in enumerate((-r * 0.92, -r * 0.8, -r * 0.68, -r * 0.56)):
-        ctx.move_to(-r * 0.96, y + 40 - i * 4)
-        ctx.curve_to(-r * 0.5, y - 10, r * 0.4, y - 12, r * 0.9, y + 26)
-        paint(ctx, None, 8, ink=INK)
-        ctx.move_to(-r * 0.96, y + 40 - i * 4)
-        ctx.curve_to(-r * 0.5, y - 10, r * 0.4, y - 12, r * 0.9, y + 26)
+    # a few long strands combed over a bare crown, skin showing between them
+    for i, y in enumerate((-r * 0.9, -r * 0.7, -r * 0.5)):
+        ctx.move_to(-r * 0.98, y + 44 - i * 6)
+        ctx.curve_to(-r * 0.6, y - 14, r * 0.3, y - 16, r * 0.95, y + 30)
+        paint(ctx, None, 12, ink=INK)
+        ctx.move_to(-r * 0.98, y + 44 - i * 6)
+        ctx.curve_to(-r * 0.6, y - 14, r * 0.3, y - 16, r * 0.95, y + 30)
         ctx.set_source_rgb(*col)
-        ctx.set_line_width(4)
+        ctx.set_line_width(6)
         ctx.stroke()
     gloss(ctx, r * 0.25, -r * 0.88, 10, 4, 0.5)
     brows(ctx, c, brow_state)
@@ -793,10 +795,10 @@ def outfit_idol(ctx, c):
 def head_chef(ctx, c, brow_state):
     r = c["R"]
     col = c["hair"]
-    cap_path(ctx, r + 5, 8, 8, [(r * 0.85, -30), (r * 0.3, -56), (-r * 0.3, -56), (-r * 0.85, -30)])
+    cap_path(ctx, r + 5, 8, 8, [(r * 0.9, -24), (r * 0.4, -44), (0, -48), (-r * 0.4, -44), (-r * 0.9, -24)])
     paint(ctx, col, LW)
-    for x in (-30, -6, 18):
-        curve(ctx, (x, -52), (x + 10, -r), (x + 30, -r - 2), (x + 44, -r + 14), 3, tint(col, 0.3))
+    for x in (-36, -12, 12, 36):
+        curve(ctx, (x, -50), (x * 1.05, -58), (x * 1.1, -66), (x * 1.12, -r + 2), 3, tint(col, 0.22))
     gloss(ctx, -r * 0.4, -r * 0.8, 14, 5, 0.4)
     brows(ctx, c, brow_state)
 
@@ -1489,16 +1491,26 @@ def build_endings(cid, c, folder):
         paint(ctx, None, 6)
         save(surface, os.path.join(folder, "chara_%d_ending_%s.png" % (cid, grade)))
 
-        surface, ctx = canvas(EI, EI)
-        mood_backdrop(ctx, grade, EI, EI, 14)
-        ctx.save()
-        rrect(ctx, 3, 3, EI - 6, EI - 6, 14)
-        ctx.clip()
-        face_crop(ctx, c, grade, EI, 0.36, None, fy=0.58)
-        ctx.restore()
-        rrect(ctx, 3, 3, EI - 6, EI - 6, 14)
-        paint(ctx, None, 4)
-        save(surface, os.path.join(folder, "chara_%d_ei_%s.png" % (cid, grade)))
+        save(ending_icon(c, grade), os.path.join(folder, "chara_%d_ei_%s.png" % (cid, grade)))
+
+
+def ending_icon(c, grade):
+    """Same tile, shadow and grade badge as the locked "icon_ending_%s", with the ending's face."""
+    surface, ctx = canvas(EI, EI)
+    m = LW / 2 + 1
+    tile = (m, m, EI - 2 * m, EI - 2 * m - 3)
+    kit.shape(ctx, lambda k: rrect(k, *tile, 16), MOOD[grade][0], shadow=True, shadow_offset=3)
+    ctx.save()
+    rrect(ctx, *tile, 16)
+    ctx.clip()
+    mood_backdrop(ctx, grade, EI, EI, 0)
+    face_crop(ctx, c, grade, EI, 0.31, None, fx=0.44, fy=0.53)
+    ctx.restore()
+    rrect(ctx, *tile, 16)
+    paint(ctx, None, LW)
+    kit.shape(ctx, lambda k: circle(k, EI - 20, EI - 22, 15), GRADE_COLOURS[grade], 3)
+    kit.text(ctx, grade.upper(), 20, EI - 20, EI - 22, PAPER, INK, 3)
+    return surface
 
 
 def build_ase():

@@ -183,5 +183,45 @@ def main():
         SHEETS[name]()
 
 
+
+def answer_modal_picture(st):
+    """The answer modal at rest: dimmed set, bust parked at (W/2, 100), three cards."""
+    cid = st["chara_id"]
+    screen = stage_picture(st, balloons=False)
+    screen.alpha_composite(Image.new("RGBA", (W, H), (0, 0, 0, 100)))
+    paste_centre(screen, load("%s/chara/chara_%d/chara_%d.png" % (IMAGES, cid, cid)), W / 2, 100)
+    card = load("%s/play/play_option_bg.png" % IMAGES)
+    for k in range(3):
+        paste_centre(screen, card, W / 2, H - 270 - 324 + 216 * k)
+    ImageDraw.Draw(screen).rectangle([0, H - 100, W, H], fill=(20, 20, 20, 255))
+    return screen
+
+
+def detail_window_picture(st):
+    """The stage detail card's character window: the bust at 0.4 seen through ss_mask."""
+    cid = st["chara_id"]
+    bg = load("%s/select_contrio/ss_bg.png" % IMAGES) or Image.new("RGBA", (W, H), (200, 200, 200, 255))
+    mask = load("%s/select_contrio/ss_mask.png" % IMAGES)
+    bust = load("%s/chara/chara_%d/chara_%d.png" % (IMAGES, cid, cid))
+    bust = bust.resize((int(bust.width * 0.4), int(bust.height * 0.4)), Image.LANCZOS)
+    window = Image.new("RGBA", (W, H), (0, 0, 0, 0))
+    paste_centre(window, bust, W / 2, H / 2 + 30)
+    stencil = Image.new("L", (W, H), 0)
+    if mask:
+        m = mask.getchannel("A").point(lambda a: 255 if a > 0 else 0)
+        stencil.paste(m, (int(W / 2 - mask.width / 2), int(H - (H / 2 + 90) - mask.height / 2)))
+    screen = bg.copy()
+    screen.paste(window, (0, 0), Image.composite(window.getchannel("A"), Image.new("L", (W, H), 0), stencil))
+    return screen.crop((W / 2 - 180, H / 2 - 320, W / 2 + 180, H / 2 + 60))
+
+
+def sheet_modals():
+    grid([answer_modal_picture(st) for st in stages()[:5]], 5, (330, 580)).save(os.path.join(OUT, "answer_modal.png"))
+    grid([detail_window_picture(st) for st in stages()], 10, (190, 210)).save(os.path.join(OUT, "detail_window.png"))
+
+
+SHEETS["modals"] = sheet_modals
+
+
 if __name__ == "__main__":
     main()
