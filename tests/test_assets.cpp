@@ -423,7 +423,8 @@ TEST(AssetFont, HasAGlyphForEveryTextOfTheCodeStagesAndCatalogue) {
         std::vector<char32_t> points;
         EXPECT_TRUE(decodeUtf8(text.text, points)) << text.where << " is not valid UTF-8";
         for (char32_t cp : points) {
-            if (cp >= 0x20 && cp != 0x7F) firstSeen.emplace(cp, text.where);
+            // Control characters lay out text; they are never drawn.
+            if (cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F)) firstSeen.emplace(cp, text.where);
         }
     }
 

@@ -26,7 +26,6 @@ import sys
 from fontTools.fontBuilder import FontBuilder
 from fontTools.pens.cu2quPen import Cu2QuPen
 from fontTools.pens.ttGlyphPen import TTGlyphPen
-from fontTools.pens.boundsPen import ControlBoundsPen
 from fontTools.ttLib import TTCollection, TTFont
 
 MPLUS_FILE = "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf"
@@ -135,7 +134,8 @@ def collect_characters(repo):
 
     def add(text, where):
         for ch in text:
-            if ch.isprintable() or ch == "\u3000":
+            # Control characters lay out text; they are never drawn.
+            if ord(ch) >= 0x20 and not 0x7F <= ord(ch) <= 0x9F:
                 found.setdefault(ch, where)
 
     for sub in SOURCE_DIRS:
