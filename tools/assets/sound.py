@@ -74,6 +74,11 @@ class Song:
     def control(self, channel, beat, controller, value):
         self.events.append((self._tick(beat), 1, bytes([0xB0 | channel, controller, value])))
 
+    def bend(self, channel, beat, amount):
+        """Pitch bend, amount -8192..8191 of the synth's bend range."""
+        value = 8192 + amount
+        self.events.append((self._tick(beat), 1, bytes([0xE0 | channel, value & 0x7F, value >> 7])))
+
     def note(self, channel, beat, beats, note, velocity, gate=0.92):
         number = pitch(note) if isinstance(note, str) else note
         start = self._tick(beat)
@@ -709,13 +714,11 @@ def gameover_song():
     for note, beat, beats in line:
         song.note(0, beat, beats, note, 105, gate=0.9)
         song.note(2, beat, beats, pitch(note) - 12, 80, gate=0.9)
-    # Droop of the last note: a slow bend down.
-    for step in range(13):
-        value = 8192 - int(step * 1800 / 12)
-        beat = 4.0 + step * 0.12
-        song.events.append((int(round(beat * PPQ)), 1,
-                            bytes([0xE0, value & 0x7F, value >> 7])))
-    song.events.append((int(round(6.2 * PPQ)), 1, bytes([0xE0, 0x00, 0x40])))
+    # Droop of the last note: trombone and tuba bend down together.
+    for channel in (0, 2):
+        for step in range(13):
+            song.bend(channel, 4.0 + step * 0.12, -step * 1800 // 12)
+        song.bend(channel, 6.2, 0)
     for note in ("G2", "Bb2", "D3"):
         song.note(1, 3, 3, note, 70, gate=1.0)
     song.note(3, 3, 1, "G2", 100)
