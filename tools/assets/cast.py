@@ -1098,12 +1098,16 @@ def head_coach(ctx, c, brow_state):
     ctx.close_path()
     paint(ctx, shade(red, 0.2), LW)
     line(ctx, [(-r * 0.6, -r * 0.8), (0, -r * 1.05), (r * 0.6, -r * 0.8)], 4, PAPER)
-    # the anger vein
-    vx, vy = -r * 0.5, -r * 0.32
-    for a in (0.3, 1.9, 3.5, 5.1):
-        curve(ctx, (vx + 4 * math.cos(a), vy + 4 * math.sin(a)), (vx + 10 * math.cos(a), vy + 10 * math.sin(a)),
-              (vx + 12 * math.cos(a + 0.6), vy + 12 * math.sin(a + 0.6)), (vx + 13 * math.cos(a + 0.9), vy + 13 * math.sin(a + 0.9)),
-              4, APOLOGY_RED)
+    # the anger mark on the temple: four brackets turned towards one point
+    vx, vy = r * 0.52, -r * 0.3
+    for q in range(4):
+        ctx.save()
+        ctx.translate(vx, vy)
+        ctx.rotate(q * math.pi / 2)
+        ctx.move_to(3, -13)
+        ctx.curve_to(3, -6, 6, -3, 13, -3)
+        paint(ctx, None, 4.5, ink=APOLOGY_RED)
+        ctx.restore()
 
 
 def outfit_coach(ctx, c):

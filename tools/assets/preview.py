@@ -1,7 +1,10 @@
 #!/usr/bin/python3
-"""Review sheets of the cast, set and present pictures, written to tools/assets/previews/.
+"""Review sheets of the cast, set and present pictures in use, as tools/assets/previews/review_*.png.
 
-Usage (from the repo root): tools/assets/preview.py [cast|stage|endings|presents|sets ...]
+Usage (from the repo root): tools/assets/preview.py [cast|stage|endings|presents|sets|modals ...]
+
+The plain per-folder contact sheets come from contact_sheet.py; these show the
+pictures the way the game combines them.
 
 The stage sheet stacks each stage's pictures the way the play screen does
 (set centred on 640 x 1136, table at y -10, counterpart layers centred at
@@ -122,14 +125,14 @@ def sheet_stage():
     for st in stages():
         pics.append(stage_picture(st))
         labels.append("stage %d chara %d" % (st["stage_id"], st["chara_id"]))
-    grid(pics, 5, (330, 580), labels=labels).save(os.path.join(OUT, "stages.png"))
+    grid(pics, 5, (330, 580), labels=labels).save(os.path.join(OUT, "review_stages.png"))
     play = [stage_picture(st, balloons=True) for st in stages()[:5]]
-    grid(play, 5, (330, 580)).save(os.path.join(OUT, "stages_play_screen.png"))
+    grid(play, 5, (330, 580)).save(os.path.join(OUT, "review_stages_play_screen.png"))
     moved = []
     for st in stages()[:10]:
         moved.append(stage_picture(st, head_turn=30, head_lift=20).crop((120, 250, 520, 650)))
         moved.append(stage_picture(st, head_turn=-30, head_lift=0).crop((120, 250, 520, 650)))
-    grid(moved, 6, (270, 290)).save(os.path.join(OUT, "stages_head_moves.png"))
+    grid(moved, 6, (270, 290)).save(os.path.join(OUT, "review_stages_head_moves.png"))
 
 
 def sheet_cast():
@@ -138,13 +141,13 @@ def sheet_cast():
         cid = st["chara_id"]
         pics.append(load("%s/chara/chara_%d/chara_%d.png" % (IMAGES, cid, cid)))
         labels.append("chara %d" % cid)
-    grid(pics, 5, (300, 400), labels=labels).save(os.path.join(OUT, "busts.png"))
+    grid(pics, 5, (300, 400), labels=labels).save(os.path.join(OUT, "review_busts.png"))
     icons = []
     for st in stages():
         cid = st["chara_id"]
         f = "%s/chara/chara_%d/chara_%d" % (IMAGES, cid, cid)
         icons += [load(f + "_icon.png"), load(f + "_ei_s.png"), load(f + "_ei_a.png"), load(f + "_ei_b.png")]
-    grid(icons, 8, (140, 150)).save(os.path.join(OUT, "icons.png"))
+    grid(icons, 8, (140, 150)).save(os.path.join(OUT, "review_icons.png"))
 
 
 def sheet_endings():
@@ -153,16 +156,16 @@ def sheet_endings():
         cid = st["chara_id"]
         for g in "sab":
             pics.append(load("%s/chara/chara_%d/chara_%d_ending_%s.png" % (IMAGES, cid, cid, g)))
-    grid(pics, 6, (240, 190)).save(os.path.join(OUT, "endings.png"))
+    grid(pics, 6, (240, 190)).save(os.path.join(OUT, "review_endings.png"))
 
 
 def sheet_sets():
     bgs = sorted({st["bg_id"] for st in stages()})
     tables = sorted({st["table_id"] for st in stages()})
     grid([load("%s/stage_bg/stage_bg_%d.png" % (IMAGES, b)) for b in bgs], 6, (220, 390),
-         labels=["bg %d" % b for b in bgs]).save(os.path.join(OUT, "stage_bg.png"))
+         labels=["bg %d" % b for b in bgs]).save(os.path.join(OUT, "review_stage_bg.png"))
     grid([load("%s/stage_table/stage_table_%d.png" % (IMAGES, t)) for t in tables], 4, (330, 160),
-         bg=(120, 120, 140, 255), labels=["table %d" % t for t in tables]).save(os.path.join(OUT, "stage_table.png"))
+         bg=(120, 120, 140, 255), labels=["table %d" % t for t in tables]).save(os.path.join(OUT, "review_stage_table.png"))
 
 
 def sheet_presents():
@@ -171,7 +174,7 @@ def sheet_presents():
         for g in "sab":
             pics.append(load("%s/contrio/contrio_%d/contrio_%d_p_%s.png" % (IMAGES, sid, sid, g)))
             labels.append("%d%s" % (sid, g))
-    grid(pics, 12, (110, 150), labels=labels).save(os.path.join(OUT, "presents.png"))
+    grid(pics, 12, (110, 150), labels=labels).save(os.path.join(OUT, "review_presents.png"))
 
 
 SHEETS = {"cast": sheet_cast, "stage": sheet_stage, "endings": sheet_endings, "sets": sheet_sets, "presents": sheet_presents}
@@ -216,8 +219,8 @@ def detail_window_picture(st):
 
 
 def sheet_modals():
-    grid([answer_modal_picture(st) for st in stages()[:5]], 5, (330, 580)).save(os.path.join(OUT, "answer_modal.png"))
-    grid([detail_window_picture(st) for st in stages()], 10, (190, 210)).save(os.path.join(OUT, "detail_window.png"))
+    grid([answer_modal_picture(st) for st in stages()[:5]], 5, (330, 580)).save(os.path.join(OUT, "review_answer_modal.png"))
+    grid([detail_window_picture(st) for st in stages()], 10, (190, 210)).save(os.path.join(OUT, "review_detail_window.png"))
 
 
 SHEETS["modals"] = sheet_modals
