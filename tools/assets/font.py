@@ -167,7 +167,9 @@ def collect_characters(repo):
     captions = os.path.join(repo, CAPTIONS)
     if os.path.isfile(captions):
         with open(captions, encoding="utf-8") as f:
-            add(f.read(), CAPTIONS)
+            for number, line in enumerate(f, 1):
+                if not line.startswith("#"):
+                    add(line.rstrip("\n"), f"{CAPTIONS}:{number}")
 
     add("".join(chr(c) for c in range(0x20, 0x7F)), "ASCII")
     add("".join(chr(c) for c in range(0xFF01, 0xFF5F)), "full-width ASCII")
