@@ -13,6 +13,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/ui/ScrollView.h"
 #include "support/RenderTestSupport.h"
 
 namespace engine {
@@ -201,6 +203,49 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->clearGridWarp();
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kRed));
+}
+
+TEST_F(RenderPixels, CrossFadeBlendsTheWholeScenesByProgress) {
+    start();
+    if (IsSkipped()) return;
+    background(kRed);
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create(kBlue));
+    // A child over the background must not show through it while fading.
+    ColorLayer* patch = ColorLayer::create(kWhite, 100, 100);
+    next->addChild(patch);
+    Director::getInstance()->replaceScene(TransitionCrossFade::create(1.0f, next));
+    app_->stepFor(0.5f);
+    const Image frame = test::drawFrame();
+    // About half way: red and blue in complementary shares.
+    const Color4B mid = at(frame, 320, 568);
+    EXPECT_NEAR(mid.r + mid.b, 255, 3);
+    EXPECT_NEAR(mid.b, 128, 12);
+    EXPECT_LE(mid.g, 2);
+    // The patch fades in with its scene: red and white in the same shares, no blue from under it.
+    const Color4B patchPixel = at(frame, 50, 50);
+    EXPECT_TRUE(test::near(patchPixel, Color4B(255, mid.b, mid.b, 255), 3))
+        << int(patchPixel.r) << "," << int(patchPixel.g) << "," << int(patchPixel.b);
+    app_->stepFor(0.6f);
+    EXPECT_TRUE(test::near(at(test::drawFrame(), 320, 568), kBlue));
+}
+
+TEST_F(RenderPixels, ScrollViewClipsItsContentToTheView) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(200, 200));
+    view->setPosition(100, 100);
+    view->setInnerContainerSize(Size(200, 600));
+    ColorLayer* content = ColorLayer::create(kRed, 400, 600);
+    content->setPosition(-100, 0);
+    view->addChild(content);
+    scene_->addChild(view);
+    const Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 200, 200), kRed));
+    EXPECT_TRUE(test::near(at(frame, 200, 310), kBlue));  // above the view
+    EXPECT_TRUE(test::near(at(frame, 50, 200), kBlue));   // left of the view
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ ScrollView* ScrollView::create() {
 bool ScrollView::init() {
     if (!Node::init()) return false;
     container_ = Node::create();
-    Node::addChild(container_);
+    Node::addChild(container_, 0);
     listener_ = TouchListener::create();
     listener_->retain();
     listener_->setSwallowTouches(false);
@@ -91,10 +91,7 @@ void ScrollView::setSwallowTouches(bool swallow) { listener_->setSwallowTouches(
 
 bool ScrollView::isSwallowTouches() const { return listener_->isSwallowTouches(); }
 
-void ScrollView::addChild(Node* child) { container_->addChild(child); }
 void ScrollView::addChild(Node* child, int z) { container_->addChild(child, z); }
-void ScrollView::addChild(Node* child, int z, int tag) { container_->addChild(child, z, tag); }
-void ScrollView::addChild(Node* child, int z, const std::string& name) { container_->addChild(child, z, name); }
 
 void ScrollView::onEnter() {
     Node::onEnter();

@@ -43,10 +43,9 @@ public:
     // Speed of the glide in design units per second (0 when still).
     float getGlideSpeed() const { return velocity_; }
 
-    void addChild(Node* child) override;
+    // Every addChild form ends here and goes into the inner container.
+    using Node::addChild;
     void addChild(Node* child, int localZOrder) override;
-    void addChild(Node* child, int localZOrder, int tag) override;
-    void addChild(Node* child, int localZOrder, const std::string& name) override;
 
     void onEnter() override;
     void onExit() override;

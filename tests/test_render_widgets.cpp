@@ -1,0 +1,118 @@
+// The scroll view's dragging and gliding and the button's pictures.
+#include <gtest/gtest.h>
+
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "support/RenderTestSupport.h"
+
+namespace engine {
+namespace {
+
+class RenderWidgets : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene_ = Scene::create();
+        Director::getInstance()->runWithScene(scene_);
+        // A 200 x 300 view at (100, 100) over a list 1000 high, opened at its top.
+        view_ = ScrollView::create();
+        view_->setContentSize(Size(200, 300));
+        view_->setPosition(100, 100);
+        view_->setInnerContainerSize(Size(200, 1000));
+        view_->setContentOffset(Vec2(0, -700));
+        scene_->addChild(view_);
+        app_.step(0.0f);
+    }
+    void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
+
+    // A drag from `from` moving `dy` per frame for `frames` frames, then released.
+    void drag(Vec2 from, float dy, int frames) {
+        app_.touch(TouchPhase::Began, from);
+        for (int i = 1; i <= frames; ++i) {
+            app_.touch(TouchPhase::Moved, from + Vec2(0, dy * float(i)));
+            app_.step(1.0f / 60);
+        }
+        app_.touch(TouchPhase::Ended, from + Vec2(0, dy * float(frames)));
+    }
+
+    HeadlessApp app_;
+    Scene* scene_ = nullptr;
+    ScrollView* view_ = nullptr;
+};
+
+TEST_F(RenderWidgets, DragMovesTheListAndStopsAtItsEnds) {
+    drag(Vec2(200, 200), 10, 5);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -650);
+    // Dragging far down runs into the top of the list.
+    drag(Vec2(200, 200), -100, 5);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -700);
+    EXPECT_FLOAT_EQ(view_->getMinOffsetY(), -700);
+}
+
+TEST_F(RenderWidgets, AFlickGlidesOnSlowerAndSlowerUntilItStops) {
+    drag(Vec2(200, 200), 20, 4);
+    const float released = view_->getContentOffset().y;
+    app_.step(1.0f / 60);
+    const float first = view_->getContentOffset().y - released;
+    app_.step(1.0f / 60);
+    const float second = view_->getContentOffset().y - released - first;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(second, first);
+    app_.stepFor(5.0f);
+    EXPECT_EQ(view_->getGlideSpeed(), 0.0f);
+    const float rest = view_->getContentOffset().y;
+    app_.stepFor(0.5f);
+    EXPECT_EQ(view_->getContentOffset().y, rest);
+    EXPECT_LE(rest, 0.0f);
+}
+
+TEST_F(RenderWidgets, DisabledOrMissedViewsDoNotScroll) {
+    view_->setEnabled(false);
+    drag(Vec2(200, 200), 10, 5);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -700);
+    view_->setEnabled(true);
+    drag(Vec2(400, 200), 10, 5);  // outside the view
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -700);
+}
+
+TEST_F(RenderWidgets, TheSameTouchReachesWhatLiesUnderTheView) {
+    int began = 0, ended = 0;
+    TouchListener* under = TouchListener::create();
+    under->setSwallowTouches(true);
+    under->onTouchBegan = [&](Touch*) { ++began; return true; };
+    under->onTouchEnded = [&](Touch*) { ++ended; };
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(under, scene_);
+    drag(Vec2(200, 200), 10, 3);
+    EXPECT_EQ(began, 1);
+    EXPECT_EQ(ended, 1);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -670);
+}
+
+TEST_F(RenderWidgets, ChildrenLiveInTheInnerContainerAndTheViewNeverShrinksIt) {
+    Node* cell = Node::create();
+    view_->addChild(cell);
+    EXPECT_EQ(cell->getParent(), view_->getInnerContainer());
+    view_->setInnerContainerSize(Size(200, 100));
+    EXPECT_EQ(view_->getInnerContainerSize(), Size(200, 300));
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, 0);
+}
+
+TEST_F(RenderWidgets, ButtonNormalPictureCanBeReplacedAtRunTime) {
+    const std::string folder = app_.getWritablePath();
+    Button* button = Button::create(test::writeSolidPicture(folder, "a.png", 40, 20, Color4B(255, 0, 0, 255)));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size(40, 20));
+    EXPECT_TRUE(button->loadTextureNormal(test::writeSolidPicture(folder, "b.png", 60, 30, Color4B(0, 0, 255, 255))));
+    EXPECT_EQ(button->getContentSize(), Size(60, 30));
+    EXPECT_FALSE(button->loadTextureNormal("missing.png"));
+    EXPECT_EQ(button->getContentSize(), Size(60, 30));
+    EXPECT_EQ(Button::create("missing.png"), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
