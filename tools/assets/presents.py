@@ -529,26 +529,37 @@ def p8b(ctx):  # empty stock pot, front left
     line(ctx, [(-64, -30), (64, -30)], 3, shade(SILVER, 0.2))
 
 
-def p9s(ctx):  # striped pajamas on a coat stand, behind right
-    post(ctx, 280, DARK_WOOD, 12, 80)
-    for s in (-1, 1):
-        line(ctx, [(0, -270), (s * 22, -284)], 7, DARK_WOOD)
-    poly(ctx, [(-30, -250), (30, -250), (68, -220), (54, -196), (40, -206), (40, -120), (-40, -120), (-40, -206),
-               (-54, -196), (-68, -220)])
+def striped(ctx, pts, base, stripe):
+    """Fills a polygon with vertical pyjama stripes and outlines it."""
     ctx.save()
-    ctx.clip_preserve()
-    ctx.set_source_rgb(*tint(BLUE, 0.5))
-    ctx.fill_preserve()
-    for x in range(-70, 70, 18):
-        ctx.rectangle(x, -260, 8, 150)
-    ctx.set_source_rgb(*BLUE)
+    poly(ctx, pts)
+    ctx.clip()
+    ctx.set_source_rgb(*base)
+    ctx.paint()
+    xs = [p[0] for p in pts]
+    ys = [p[1] for p in pts]
+    for x in range(int(min(xs)), int(max(xs)) + 1, 18):
+        ctx.rectangle(x, min(ys), 8, max(ys) - min(ys))
+    ctx.set_source_rgb(*stripe)
     ctx.fill()
     ctx.restore()
-    poly(ctx, [(-30, -250), (30, -250), (68, -220), (54, -196), (40, -206), (40, -120), (-40, -120), (-40, -206),
-               (-54, -196), (-68, -220)])
+    poly(ctx, pts)
     paint(ctx, None, LW)
-    poly(ctx, [(-14, -250), (0, -230), (14, -250)])
+
+
+def p9s(ctx):  # striped pajamas on a coat stand, behind right
+    post(ctx, 290, DARK_WOOD, 12, 80)
+    for s in (-1, 1):
+        line(ctx, [(0, -280), (s * 22, -294)], 7, DARK_WOOD)
+    striped(ctx, [(-26, -140), (26, -140), (30, -40), (6, -40), (0, -100), (-6, -40), (-30, -40)],
+            tint(BLUE, 0.5), BLUE)
+    striped(ctx, [(-30, -260), (30, -260), (68, -230), (54, -206), (40, -216), (40, -130), (-40, -130), (-40, -216),
+                  (-54, -206), (-68, -230)], tint(BLUE, 0.5), BLUE)
+    poly(ctx, [(-14, -260), (0, -240), (14, -260)])
     paint(ctx, PAPER, 3)
+    for y in (-222, -196, -170):
+        circle(ctx, 0, y, 4)
+        paint(ctx, PAPER, 2)
 
 
 def p9a(ctx):  # roll of question-mark stickers, table right

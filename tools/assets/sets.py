@@ -179,12 +179,18 @@ def bg_temple(ctx):
         line(ctx, [(x, 200), (x, 248)], 3, shade(rgb("5D4037"), 0.3))
     for x in (60, W - 60):
         fill_rect(ctx, x - 22, 250, 44, FLOOR - 250, rgb("C62828"), LW)
-    # hanging bell
-    line(ctx, [(W / 2 - 150, 250), (W / 2 - 150, 290)], 4)
-    ctx.move_to(W / 2 - 180, 360)
-    ctx.curve_to(W / 2 - 178, 300, W / 2 - 122, 300, W / 2 - 120, 360)
+    # hanging bell under the eave
+    bx = W / 2 - 170
+    line(ctx, [(bx, 250), (bx, 280)], 6)
+    ctx.move_to(bx - 40, 372)
+    ctx.curve_to(bx - 38, 280, bx + 38, 280, bx + 40, 372)
     ctx.close_path()
-    paint(ctx, rgb("B8860B"), LW)
+    paint(ctx, rgb("C9A227"), LW)
+    for y in (312, 340):
+        line(ctx, [(bx - 34, y), (bx + 34, y)], 3, shade(rgb("C9A227"), 0.35))
+    ellipse(ctx, bx, 372, 42, 8)
+    paint(ctx, shade(rgb("C9A227"), 0.2), LW)
+    line(ctx, [(bx, 378), (bx, 420)], 5, APOLOGY_RED)
     # rope with fortune slips
     ctx.move_to(90, 300)
     ctx.curve_to(250, 350, 390, 350, W - 90, 300)
@@ -751,9 +757,9 @@ def microphones(ctx, cx, count=3, spread=34):
 
 
 def name_plate(ctx, x, colour=PAPER):
-    poly(ctx, [(x - 50, 126), (x + 50, 126), (x + 42, 92), (x - 42, 92)])
+    poly(ctx, [(x - 40, 126), (x + 40, 126), (x + 34, 94), (x - 34, 94)])
     paint(ctx, colour, LW)
-    line(ctx, [(x - 26, 110), (x + 26, 110)], 6, NAVY)
+    line(ctx, [(x - 20, 110), (x + 20, 110)], 6, NAVY)
 
 
 def bell(ctx, x, colour=GOLD):
@@ -774,7 +780,7 @@ def table_cloth(ctx):
     ctx.rectangle(0, SURFACE_FRONT + 30, TABLE_W, 16)
     paint(ctx, NAVY, 3)
     microphones(ctx, TABLE_W / 2, 4, 30)
-    name_plate(ctx, TABLE_W / 2 + 120)
+    name_plate(ctx, TABLE_W / 2 + 110)
 
 
 def table_school(ctx):
