@@ -7,7 +7,9 @@
 
 namespace SDK {
 
-AdsManager::~AdsManager() {
+AdsManager::~AdsManager() { releaseProviders(); }
+
+void AdsManager::releaseProviders() {
     for (auto& [kind, provider] : ads) {
         delete provider;
         provider = nullptr;
@@ -16,6 +18,7 @@ AdsManager::~AdsManager() {
 }
 
 void AdsManager::init() {
+    releaseProviders();  // a second init must not leak the first providers
     auto* admob = new Admob();
     admob->initBanner(BuildSettings::kAdmobBannerId);
     admob->initInterstitial(BuildSettings::kAdmobInterstitialId);

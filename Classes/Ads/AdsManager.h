@@ -23,6 +23,7 @@ public:
 private:
     friend class Singleton<AdsManager>;
     AdsManager() = default;
+    void releaseProviders();
 
     std::map<kAdType, Ads*> ads;
 };
