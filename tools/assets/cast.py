@@ -945,7 +945,7 @@ def head_weather(ctx, c, brow_state):
     col = c["hair"]
     cap_path(ctx, r + 5, 14, 14, [(r * 0.95, -4), (r * 0.75, -40), (r * 0.3, -52), (-r * 0.2, -38), (-r * 0.6, -46), (-r * 0.95, -4)])
     paint(ctx, col, LW)
-    curve(ctx, (-r * 0.2, -38), (-r * 0.3, -r * 0.8), (-r * 0.35, -r * 0.95), (-r * 0.3, -r - 4), 3, tint(col, 0.25))
+    curve(ctx, (-r * 0.2, -38), (-r * 0.28, -r * 0.7), (-r * 0.3, -r * 0.8), (-r * 0.26, -r * 0.92), 3, tint(col, 0.25))
     brows(ctx, c, brow_state)
     drop(ctx, r * 0.55, -r * 0.35, 6)
     paint(ctx, (0.7, 0.9, 1.0), 3)
@@ -1268,7 +1268,7 @@ def outfit_none(ctx, c):
 
 CAST = {
     1: dict(skin=SKIN, R=80, jaw=(1.08, 1.0, 0.6), hair=rgb("8D5A3B"), head=head_baker, outfit=outfit_baker,
-            coat=PAPER, sw=112, brow_tilt=5, brow_colour=rgb("6D4C41"), mouth="nervous", face_extra=face_flour,
+            coat=PAPER, sw=112, brow_tilt=7, brow_gap=19, brow_colour=rgb("4E342E"), mouth="nervous", face_extra=face_flour,
             nose="button", theme=rgb("F8BBD0")),
     2: dict(skin=rgb("F1C9A5"), R=76, jaw=(1.08, 1.08, 0.95), hair=rgb("9E9E9E"), head=head_teacher, outfit=outfit_teacher,
             coat=rgb("795548"), sw=120, eyewear=glasses_thick, mouth="flat", brows="bushy", brow_colour=rgb("757575"),
