@@ -38,9 +38,13 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        RefPtr<Action> action;
+        unsigned addedInUpdate = 0;  // the update() it arrived in, 0 outside one
+    };
     struct Entry {
         Node* target = nullptr;
-        std::vector<RefPtr<Action>> actions;
+        std::vector<Slot> actions;
         bool paused = false;
     };
     Entry* find(const Node* target) const;
@@ -49,6 +53,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
     bool updating_ = false;
+    unsigned updateSerial_ = 0;
 };
 
 }  // namespace engine

@@ -12,11 +12,12 @@ public:
     void stop() override;
     void update(float t) override;
     ActionInterval* getInnerAction() const { return inner_.get(); }
+    // Wraps `action`; false when it is nullptr.
+    bool initWithAction(ActionInterval* action);
 
 protected:
     // Maps the linear progress 0..1 to the progress handed to the inner action.
     virtual float ease(float t) const = 0;
-    bool initWithAction(ActionInterval* action);
 
     RefPtr<ActionInterval> inner_;
 };
@@ -26,7 +27,6 @@ class EaseIn : public ActionEase {
 public:
     static EaseIn* create(ActionInterval* action, float rate);
     EaseIn* clone() const override;
-    ActionInterval* reverse() const override;
 
 protected:
     float ease(float t) const override;
@@ -40,7 +40,6 @@ class EaseOut : public ActionEase {
 public:
     static EaseOut* create(ActionInterval* action, float rate);
     EaseOut* clone() const override;
-    ActionInterval* reverse() const override;
 
 protected:
     float ease(float t) const override;

@@ -88,7 +88,7 @@ public:
     unsigned getTotalFrames() const { return totalFrames_; }
     double getTotalGameTime() const { return totalGameTime_; }
 
-    // Asks the platform loop to stop; the next mainLoop() purges.
+    // Asks the platform loop to stop; the loop then calls purge() and exits.
     void end() { endRequested_ = true; }
     bool isEndRequested() const { return endRequested_; }
     // Tears everything down: scenes, actions, timers, listeners, queued touches,
@@ -98,6 +98,7 @@ public:
 private:
     Director();
     ~Director();
+    void scheduleActionManager();
     void swapScene();
     void dispatchQueuedTouches();
     void drawFrame();

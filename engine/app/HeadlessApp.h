@@ -10,6 +10,7 @@
 namespace engine {
 
 class Application;
+class NullAudioBackend;
 
 class HeadlessApp {
 public:
@@ -37,9 +38,13 @@ public:
 
     // The temporary writable folder (with a trailing '/').
     const std::string& getWritablePath() const { return writablePath_; }
+    // The silent audio backend, which records what was played.
+    NullAudioBackend* getAudio() const { return audio_; }
 
 private:
     std::string writablePath_;
+    std::string previousWritablePath_;
+    NullAudioBackend* audio_ = nullptr;
 };
 
 }  // namespace engine

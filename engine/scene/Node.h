@@ -173,6 +173,8 @@ protected:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;
+    // Between onEnterTransitionDidFinish() and onExit(): children added now get it too.
+    bool transitionFinished_ = false;
 };
 
 }  // namespace engine

@@ -21,8 +21,8 @@ public:
     // Starts the transition: the outgoing scene gets onExitTransitionDidStart,
     // the incoming one onEnter. Subclasses call this first, then start their actions.
     void onEnter() override;
-    // Ends it: the outgoing scene gets onExit and cleanup, the incoming one
-    // onEnterTransitionDidFinish.
+    // Ends it: the outgoing scene gets onExit and cleanup (the director then
+    // gives the incoming one onEnterTransitionDidFinish once it runs).
     void onExit() override;
     // Asks the director to make the incoming scene the running one.
     void finish();
@@ -30,6 +30,7 @@ public:
 
     // Draws the outgoing scene, then the incoming one on top.
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    // Also cleans up the incoming scene when the transition is torn down before it finished.
     void cleanup() override;
 
 protected:
@@ -55,6 +56,7 @@ public:
     float getProgress() const { return progress_; }
 
     void onEnter() override;
+    // Blends the two scenes by getProgress() (drawing lives with the renderer code).
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:

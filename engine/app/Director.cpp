@@ -1,0 +1,217 @@
+#include "engine/app/Director.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "engine/action/ActionManager.h"
+#include "engine/app/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThreadQueue.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+
+namespace engine {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes released during static destruction still reach it.
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()) {
+    scheduleActionManager();
+}
+
+Director::~Director() = default;
+
+void Director::scheduleActionManager() {
+    scheduler_->scheduleUpdate([manager = actionManager_.get()](float dt) { manager->update(dt); },
+                               actionManager_.get(), INT_MIN);
+}
+
+// View -------------------------------------------------------------------------
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width <= 0 || height <= 0) {
+        log("setDesignResolutionSize: bad size %.0f x %.0f", width, height);
+        return;
+    }
+    designSize_ = Size(width, height);
+}
+
+void Director::setFrameSize(float width, float height) {
+    if (width <= 0 || height <= 0) {
+        log("setFrameSize: bad size %.0f x %.0f", width, height);
+        return;
+    }
+    frameSize_ = Size(width, height);
+}
+
+Size Director::getVisibleSize() const {
+    return designSize_;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return Vec2();
+}
+
+float Director::getDesignScale() const {
+    return std::min(frameSize_.width / designSize_.width, frameSize_.height / designSize_.height);
+}
+
+Rect Director::getViewportInPixels() const {
+    const float scale = getDesignScale();
+    const Size shown = designSize_ * scale;
+    return Rect((frameSize_.width - shown.width) / 2, (frameSize_.height - shown.height) / 2, shown.width,
+                shown.height);
+}
+
+Vec2 Director::convertScreenToDesign(Vec2 pixels) const {
+    const float scale = getDesignScale();
+    const Rect viewport = getViewportInPixels();
+    // The bars are the same height above and below, so the top bar is viewport.origin.y.
+    return Vec2((pixels.x - viewport.origin.x) / scale, designSize_.height - (pixels.y - viewport.origin.y) / scale);
+}
+
+// Scenes ---------------------------------------------------------------------------
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("runWithScene: no scene");
+        return;
+    }
+    if (runningScene_) log("runWithScene: a scene is already running; replacing it now");
+    nextScene_ = scene;
+    swapScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("replaceScene: no scene");
+        return;
+    }
+    nextScene_ = scene;
+}
+
+bool Director::isInTransition() const {
+    return dynamic_cast<TransitionScene*>(runningScene_.get()) || dynamic_cast<TransitionScene*>(nextScene_.get());
+}
+
+void Director::swapScene() {
+    if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_.get())) {
+        // A running transition hands over only when it has finished; a scene
+        // asked for meanwhile waits for the next frame.
+        if (!transition->isFinished()) return;
+        RefPtr<TransitionScene> keep(transition);
+        RefPtr<Scene> in(transition->getInScene());
+        transition->onExit();
+        transition->cleanup();
+        runningScene_ = in;
+        in->onEnterTransitionDidFinish();
+        return;
+    }
+    if (!nextScene_) return;
+    RefPtr<Scene> next = std::move(nextScene_);
+    nextScene_.reset();
+    // Touches in progress belong to the screen that goes away.
+    eventDispatcher_->cancelAllTouches();
+    if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
+        transition->setOutScene(runningScene_.get());
+        runningScene_ = next;
+        transition->onEnter();
+        return;
+    }
+    if (RefPtr<Scene> old = runningScene_) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    runningScene_ = next;
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+// Clock ----------------------------------------------------------------------------------
+
+void Director::pause() {
+    paused_ = true;
+}
+
+void Director::resume() {
+    paused_ = false;
+}
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+    renderer_ = std::move(renderer);
+}
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+    queuedTouches_.push_back({phase, id, designPoint});
+}
+
+void Director::dispatchQueuedTouches() {
+    std::vector<QueuedTouch> touches;
+    touches.swap(queuedTouches_);
+    for (const QueuedTouch& touch : touches) {
+        if (isInTransition()) continue;
+        eventDispatcher_->dispatchTouch(touch.phase, touch.id, touch.point);
+    }
+}
+
+void Director::drawFrame() {
+    if (!renderer_ || !runningScene_) return;
+    renderer_->beginFrame(designSize_);
+    runningScene_->visit(*renderer_, AffineTransform::identity());
+    renderer_->endFrame();
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) return;
+    MainThreadQueue::runPending();
+    dispatchQueuedTouches();
+    if (!paused_) {
+        totalGameTime_ += static_cast<double>(dt) * scheduler_->getTimeScale();
+        scheduler_->update(dt);
+    }
+    swapScene();
+    drawFrame();
+    AutoreleasePool::drain();
+    ++totalFrames_;
+}
+
+void Director::purge() {
+    queuedTouches_.clear();
+    nextScene_.reset();
+    if (RefPtr<Scene> old = std::move(runningScene_)) {
+        runningScene_.reset();
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    // Releasing objects can autorelease others; drain until nothing is left.
+    while (AutoreleasePool::pendingCount() > 0) AutoreleasePool::drain();
+    actionManager_->removeAllActions();
+    scheduler_->unscheduleAll();
+    scheduler_->setTimeScale(1.0f);
+    scheduleActionManager();
+    eventDispatcher_->removeAllListeners();
+    renderer_.reset();
+
+    designSize_ = Size(640, 1136);
+    frameSize_ = Size(640, 1136);
+    animationInterval_ = 1.0 / 60.0;
+    projection2D_ = false;
+    depthTest_ = false;
+    paused_ = false;
+    animating_ = true;
+    endRequested_ = false;
+    totalFrames_ = 0;
+    totalGameTime_ = 0.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,368 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionManager.h"
+#include "engine/app/Director.h"
+#include "engine/app/Scheduler.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+unsigned nextOrderOfArrival() {
+    static unsigned counter = 0;
+    return ++counter;
+}
+
+uint8_t multiply(uint8_t a, uint8_t b) {
+    return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
+}
+
+// Children as owning pointers, so callbacks that add or remove children
+// while the list is walked cannot pull a node away under us.
+std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
+    return {children.begin(), children.end()};
+}
+
+}  // namespace
+
+Node::Node() = default;
+
+Node::~Node() {
+    for (Node* child : children_) {
+        child->parent_ = nullptr;
+        child->release();
+    }
+    children_.clear();
+    Director* director = Director::getInstance();
+    director->getActionManager()->removeAllActionsFromTarget(this);
+    director->getScheduler()->unscheduleAllForTarget(this);
+    director->getEventDispatcher()->removeListenersForTarget(this);
+}
+
+Node* Node::create() {
+    auto* node = new Node();
+    if (!node->init()) {
+        node->release();
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool Node::init() {
+    return true;
+}
+
+// Children -----------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+    addChild(child, child ? child->localZOrder_ : 0);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    if (child) child->setTag(tag);
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    if (child) child->setName(name);
+    addChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+    if (!child) {
+        log("addChild: no child");
+        return;
+    }
+    if (child->parent_ || child == this) {
+        log("addChild: node already has a parent");
+        return;
+    }
+    child->retain();
+    child->parent_ = this;
+    child->localZOrder_ = localZOrder;
+    child->orderOfArrival_ = nextOrderOfArrival();
+    children_.push_back(child);
+    childrenNeedSort_ = true;
+    child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
+    child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
+    if (running_) {
+        child->onEnter();
+        if (transitionFinished_) child->onEnterTransitionDidFinish();
+    }
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
+    if (child->running_) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (cleanup) child->cleanup();
+    child->parent_ = nullptr;
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    if (Node* child = getChildByTag(tag)) removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    if (Node* child = getChildByName(name)) removeChild(child, cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+    while (!children_.empty()) removeChild(children_.back(), cleanup);
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+    for (Node* child : children_)
+        if (child->tag_ == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* child : children_)
+        if (child->name_ == name) return child;
+    return nullptr;
+}
+
+const std::vector<Node*>& Node::getChildren() const {
+    sortChildrenIfNeeded();
+    return children_;
+}
+
+void Node::sortChildrenIfNeeded() const {
+    if (!childrenNeedSort_) return;
+    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+        if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
+        return a->orderOfArrival_ < b->orderOfArrival_;
+    });
+    childrenNeedSort_ = false;
+}
+
+void Node::setLocalZOrder(int z) {
+    localZOrder_ = z;
+    if (parent_) parent_->childrenNeedSort_ = true;
+}
+
+// Transform -------------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) {
+    position_ = position;
+}
+
+void Node::setAnchorPoint(const Vec2& anchor) {
+    anchorPoint_ = anchor;
+}
+
+Vec2 Node::getAnchorPointInPoints() const {
+    return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    ignoreAnchorPointForPosition_ = ignore;
+}
+
+void Node::setContentSize(const Size& size) {
+    contentSize_ = size;
+}
+
+void Node::setScaleX(float sx) {
+    scaleX_ = sx;
+}
+
+void Node::setScaleY(float sy) {
+    scaleY_ = sy;
+}
+
+void Node::setRotation(float degrees) {
+    rotation_ = degrees;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+    // Scale and rotate about the anchor, then put the anchor on the position
+    // (or, when the anchor is ignored, the bottom-left corner).
+    const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    const Vec2 anchor = getAnchorPointInPoints();
+    const Vec2 pivot = ignoreAnchorPointForPosition_ ? position_ + anchor : position_;
+    AffineTransform t;
+    t.a = cosine * scaleX_;
+    t.b = -sine * scaleX_;
+    t.c = sine * scaleY_;
+    t.d = cosine * scaleY_;
+    t.tx = pivot.x - (t.a * anchor.x + t.c * anchor.y);
+    t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+    AffineTransform t = getNodeToParentTransform();
+    for (const Node* n = parent_; n; n = n->parent_) t = n->getNodeToParentTransform().concat(t);
+    return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+    return getNodeToParentTransform().applyToRect(Rect(Vec2(), contentSize_));
+}
+
+// Look ----------------------------------------------------------------------------
+
+bool Node::isVisibleInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_) return false;
+    return true;
+}
+
+void Node::setOpacity(uint8_t opacity) {
+    realOpacity_ = opacity;
+    updateDisplayedOpacity(parent_ && parent_->cascadeOpacity_ ? parent_->displayedOpacity_ : 255);
+}
+
+void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
+    displayedOpacity_ = multiply(realOpacity_, parentOpacity);
+    if (cascadeOpacity_)
+        for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
+}
+
+void Node::setColor(const Color3B& color) {
+    realColor_ = color;
+    updateDisplayedColor(parent_ && parent_->cascadeColor_ ? parent_->displayedColor_ : Color3B::WHITE);
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    displayedColor_ = {multiply(realColor_.r, parentColor.r), multiply(realColor_.g, parentColor.g),
+                       multiply(realColor_.b, parentColor.b)};
+    if (cascadeColor_)
+        for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    cascadeOpacity_ = enabled;
+    for (Node* child : children_) child->updateDisplayedOpacity(enabled ? displayedOpacity_ : 255);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    cascadeColor_ = enabled;
+    for (Node* child : children_) child->updateDisplayedColor(enabled ? displayedColor_ : Color3B::WHITE);
+}
+
+// Life cycle ----------------------------------------------------------------------
+
+void Node::onEnter() {
+    running_ = true;
+    Director* director = Director::getInstance();
+    director->getActionManager()->resumeTarget(this);
+    director->getScheduler()->resumeTarget(this);
+    for (auto& child : snapshot(children_))
+        if (child->parent_ == this && !child->running_) child->onEnter();
+}
+
+void Node::onEnterTransitionDidFinish() {
+    transitionFinished_ = true;
+    for (auto& child : snapshot(children_))
+        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    for (auto& child : snapshot(children_))
+        if (child->parent_ == this) child->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    for (auto& child : snapshot(children_))
+        if (child->parent_ == this && child->running_) child->onExit();
+    running_ = false;
+    transitionFinished_ = false;
+    Director* director = Director::getInstance();
+    director->getActionManager()->pauseTarget(this);
+    director->getScheduler()->pauseTarget(this);
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    for (auto& child : snapshot(children_)) child->cleanup();
+}
+
+// Actions ---------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    Director::getInstance()->getActionManager()->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAllActions() {
+    Director::getInstance()->getActionManager()->removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    if (action && action->getTarget() == this) Director::getInstance()->getActionManager()->removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
+}
+
+void Node::stopAllActionsByTag(int tag) {
+    Director::getInstance()->getActionManager()->removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
+}
+
+std::size_t Node::getNumberOfRunningActions() const {
+    return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// Drawing -----------------------------------------------------------------------------
+
+void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
+    if (!visible_) return;
+    const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    sortChildrenIfNeeded();
+    // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
+    std::size_t i = 0;
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, transform);
+    draw(renderer, transform);
+    for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform);
+}
+
+void Node::draw(Renderer&, const AffineTransform&) {}
+
+Scene* Node::getScene() const {
+    const Node* root = this;
+    while (root->parent_) root = root->parent_;
+    return dynamic_cast<Scene*>(const_cast<Node*>(root));
+}
+
+}  // namespace engine

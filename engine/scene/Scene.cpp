@@ -1,0 +1,76 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/app/Director.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+T* autoreleased(T* object, bool ok) {
+    if (!ok) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// Full-screen nodes: placed by their corner, scaled and turned about their centre.
+void makeFullScreen(Node& node) {
+    node.setIgnoreAnchorPointForPosition(true);
+    node.setAnchorPoint(Vec2(0.5f, 0.5f));
+    node.setContentSize(Director::getInstance()->getVisibleSize());
+}
+
+}  // namespace
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    return autoreleased(scene, scene->init());
+}
+
+bool Scene::init() {
+    if (!Node::init()) return false;
+    makeFullScreen(*this);
+    return true;
+}
+
+Layer* Layer::create() {
+    auto* layer = new Layer();
+    return autoreleased(layer, layer->init());
+}
+
+bool Layer::init() {
+    if (!Node::init()) return false;
+    makeFullScreen(*this);
+    return true;
+}
+
+ColorLayer* ColorLayer::create(const Color4B& color) {
+    const Size size = Director::getInstance()->getVisibleSize();
+    return create(color, size.width, size.height);
+}
+
+ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
+    auto* layer = new ColorLayer();
+    return autoreleased(layer, layer->initWithColor(color, width, height));
+}
+
+bool ColorLayer::initWithColor(const Color4B& color, float width, float height) {
+    if (!Layer::init()) return false;
+    setColor(Color3B{color.r, color.g, color.b});
+    setOpacity(color.a);
+    changeWidthAndHeight(width, height);
+    return true;
+}
+
+void ColorLayer::changeWidthAndHeight(float width, float height) {
+    setContentSize(Size(width, height));
+}
+
+void ColorLayer::draw(Renderer& renderer, const AffineTransform& transform) {
+    renderer.fillRect(transform, Rect(Vec2(), getContentSize()), Color4B(getDisplayedColor(), getDisplayedOpacity()));
+}
+
+}  // namespace engine
