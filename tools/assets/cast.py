@@ -26,12 +26,10 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-import cairo  # noqa: E402
-
 import kit  # noqa: E402
 
-from ink import (TAU, alpha_bounds, blob, canvas, circle, curve, drop, ellipse, gloss, line,  # noqa: E402
-                 mix, paint, poly, rays, rrect, save, shade, sparkle, star, through, tint)
+from ink import (TAU, alpha_bounds, canvas, circle, curve, drop, ellipse, gloss, line, paint, poly,  # noqa: E402
+                 rays, rrect, save, shade, sparkle, star, through, tint)
 from style import (APOLOGY_RED, CELL_ICON_SIZE, ENDING_ICON_SIZE, ENDING_PICTURE_SIZE, GOLD, GRADE_COLOURS, INK, LEAF,  # noqa: E402
                    NAVY, PAPER, SKIN, SKY)
 
@@ -46,6 +44,7 @@ MOUTH_INSIDE = (0.45, 0.09, 0.12)
 TONGUE = (0.93, 0.45, 0.50)
 BLUSH = (0.96, 0.55, 0.55)
 WHITE = PAPER
+ASH_LIGHT = (0.85, 0.85, 0.88)
 
 # Ending moods: background, accent.
 MOOD = {
@@ -521,9 +520,6 @@ def outfit_baker(ctx, c):
         for s in (-1, 1):
             circle(ctx, s * 76, y, 5)
             paint(ctx, ASH_LIGHT, 2.5)
-
-
-ASH_LIGHT = (0.85, 0.85, 0.88)
 
 
 def head_teacher(ctx, c, brow_state):
@@ -1262,10 +1258,6 @@ def outfit_catcafe(ctx, c):
         line(ctx, [(x, y), (x + 6, y + 3)], 2, PAPER)
 
 
-def outfit_none(ctx, c):
-    pass
-
-
 CAST = {
     1: dict(skin=SKIN, R=80, jaw=(1.08, 1.0, 0.6), hair=rgb("8D5A3B"), head=head_baker, outfit=outfit_baker,
             coat=PAPER, sw=112, brow_tilt=7, brow_gap=19, brow_colour=rgb("4E342E"), mouth="nervous", face_extra=face_flour,
@@ -1333,12 +1325,8 @@ def draw_body(ctx, c):
         c["back"](ctx, c)
     neck(ctx, c)
     torso(ctx, c)
-    c.get("outfit", outfit_none)(ctx, c)
+    c["outfit"](ctx, c)
     draw_face(ctx, c)
-
-
-def draw_head(ctx, c, brow_state="normal"):
-    c["head"](ctx, c, brow_state)
 
 
 def draw_figure(ctx, c, expression):
@@ -1346,7 +1334,7 @@ def draw_figure(ctx, c, expression):
     draw_body(ctx, c)
     draw_eyes(ctx, c, eyes)
     draw_mouth(ctx, c, mouth)
-    draw_head(ctx, c, brow)
+    c["head"](ctx, c, brow)
     arms(ctx, c, pose, over=True)
     if sweat:
         sweat_drops(ctx, c["R"])
@@ -1366,11 +1354,10 @@ def layer(draw, width=PLAY_W, height=PLAY_H):
     return surface
 
 
-def figure_extent(c, expression):
-    """Top (above the face centre) and bottom reach of a figure, in figure units."""
+def figure_top(c, expression):
+    """How far the figure (hat, antennae, raised hands) reaches above the face centre, in figure units."""
     surface = layer(lambda ctx: draw_figure(ctx, c, expression), 800, 800)
-    left, top, right, bottom = alpha_bounds(surface)
-    return 400 - top
+    return 400 - alpha_bounds(surface)[1]
 
 
 def build_play(cid, c, folder):
@@ -1381,14 +1368,14 @@ def build_play(cid, c, folder):
         "eye_1": lambda ctx: draw_eyes(ctx, c, "closed"),
         "mouth_0": lambda ctx: draw_mouth(ctx, c, "rest"),
         "mouth_1": lambda ctx: draw_mouth(ctx, c, "open"),
-        "head": lambda ctx: draw_head(ctx, c),
+        "head": lambda ctx: c["head"](ctx, c, "normal"),
     }
     for key, draw in pieces.items():
         save(layer(draw), os.path.join(folder, name + key + ".png"))
 
 
 def build_bust(cid, c, folder):
-    top = figure_extent(c, "bust")
+    top = figure_top(c, "bust")
     scale = min(1.6, 370.0 / (top + 118))
     surface, ctx = canvas(BUST_W, BUST_H)
     ctx.translate(BUST_W / 2, top * scale + 14)
@@ -1397,7 +1384,8 @@ def build_bust(cid, c, folder):
     save(surface, os.path.join(folder, "chara_%d.png" % cid))
 
 
-def face_crop(ctx, c, expression, size, scale, bg, fx=0.5, fy=0.56):
+def face_crop(ctx, c, expression, size, scale, fx=0.5, fy=0.56):
+    """Draws the figure with its face centre at (fx, fy) of a size x size tile."""
     ctx.save()
     ctx.translate(size * fx, size * fy)
     ctx.scale(scale, scale)
@@ -1413,7 +1401,7 @@ def build_icon(cid, c, folder):
     ctx.save()
     circle(ctx, ICON / 2, ICON / 2, r)
     ctx.clip()
-    face_crop(ctx, c, "rest", ICON, 0.56, c["theme"], fy=0.55)
+    face_crop(ctx, c, "rest", ICON, 0.56, fy=0.55)
     ctx.restore()
     circle(ctx, ICON / 2, ICON / 2, r)
     paint(ctx, None, 5)
@@ -1477,7 +1465,7 @@ def relief_puff(ctx, c):
 
 def build_endings(cid, c, folder):
     for grade in ("s", "a", "b"):
-        top = figure_extent(c, grade)
+        top = figure_top(c, grade)
         scale = min(1.05, (ENDING_H - 40) / (top + 190.0))
         surface, ctx = canvas(ENDING_W, ENDING_H)
         mood_backdrop(ctx, grade, ENDING_W, ENDING_H, 22)
@@ -1508,7 +1496,7 @@ def ending_icon(c, grade):
     rrect(ctx, *tile, 16)
     ctx.clip()
     mood_backdrop(ctx, grade, EI, EI, 0)
-    face_crop(ctx, c, grade, EI, 0.31, None, fx=0.44, fy=0.53)
+    face_crop(ctx, c, grade, EI, 0.31, fx=0.44, fy=0.53)
     ctx.restore()
     rrect(ctx, *tile, 16)
     paint(ctx, None, LW)

@@ -22,9 +22,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ink import (TAU, alpha_bounds, blob, canvas, circle, curve, drop, ellipse, gloss, line, mix, paint,  # noqa: E402
+from ink import (TAU, alpha_bounds, blob, canvas, circle, curve, ellipse, gloss, line, paint,  # noqa: E402
                  poly, rrect, save, shade, sparkle, star, through, tint)
-from style import APOLOGY_RED, ASH, CREAM, GOLD, INK, LEAF, NAVY, PAPER, SKY  # noqa: E402
+from style import APOLOGY_RED, ASH, GOLD, INK, LEAF, NAVY, PAPER  # noqa: E402
 
 LW = 4.0
 WORK = 560           # drawing canvas; props stand on its bottom centre
@@ -46,11 +46,6 @@ GREEN_BOARD = (0.18, 0.42, 0.30)
 def rect(ctx, x, y, w, h, colour, r=6, outline=LW):
     rrect(ctx, x, y, w, h, r)
     paint(ctx, colour, outline)
-
-
-def base_box(ctx, w, h, colour, r=6, lift=0):
-    """A box standing on the origin."""
-    rect(ctx, -w / 2, -h - lift, w, h, colour, r)
 
 
 def frame(ctx, w, h, border, inside, bw=14, lift=0):
@@ -1023,6 +1018,7 @@ def p19b(ctx):  # punch clock on a stand with a paw card, behind right
     paw(ctx, 21, -172, 12, ORANGE)
 
 
+# Each prop is the function named after its catalogue key: p0s draws present "0s".
 PROPS = {name[1:]: fn for name, fn in list(globals().items()) if name.startswith("p") and name[1:-1].isdigit()}
 
 

@@ -25,9 +25,9 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from ink import (TAU, blob, canvas, circle, curve, drop, ellipse, gloss, line, mix, paint, poly,  # noqa: E402
-                 rays, rrect, save, shade, sparkle, star, through, tint)
-from style import APOLOGY_RED, ASH, CREAM, GOLD, INK, LEAF, NAVY, PAPER, SKY  # noqa: E402
+from ink import (TAU, blob, canvas, circle, curve, ellipse, gloss, line, mix, paint, poly,  # noqa: E402
+                 rays, rrect, save, shade, sparkle, through, tint)
+from style import APOLOGY_RED, ASH, GOLD, INK, LEAF, NAVY, PAPER, SKY  # noqa: E402
 
 W, H = 640, 1136
 TABLE_W, TABLE_H = 640, 260
