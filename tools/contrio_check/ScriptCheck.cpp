@@ -216,6 +216,7 @@ void checkPlainLoops(const Contrio& stage, StageReport& report) {
     const int count = static_cast<int>(stage.comments.size());
     std::vector<bool> reported(count, false);
     for (int start = 0; start < count; ++start) {
+        if (!isPlain(stage.comments[start])) continue;
         std::vector<bool> onChain(count, false);
         int at = start;
         while (at >= 0 && at < count && isPlain(stage.comments[at]) && !onChain[at]) {
