@@ -155,22 +155,31 @@ def arrow_left(ctx, cx, cy, s, colour, outline=LW):
 # ---------------------------------------------------------------- the props, by stage and grade
 
 def p0s(ctx):  # wheat-ear mascot doll, front centre
-    for k in range(4):
+    gold = GOLD
+    kernel = shade(GOLD, 0.12)
+    for k in range(5):
+        a = -0.5 + k * 0.25
+        line(ctx, [(math.sin(a) * 20, -128), (math.sin(a) * 60, -170 - (k % 2) * 8)], 3, shade(GOLD, 0.35))
+    blob(ctx, [(0, -140), (36, -110), (44, -60), (30, -10), (-30, -10), (-44, -60), (-36, -110)])
+    paint(ctx, gold, LW)
+    for row in range(5):
+        y = -118 + row * 22
         for s in (-1, 1):
-            ellipse(ctx, s * 40, -40 - k * 22, 14, 10, angle=s * 0.6)
-            paint(ctx, shade(GOLD, 0.05), LW)
-    blob(ctx, [(0, -130), (38, -100), (44, -50), (30, -6), (-30, -6), (-44, -50), (-38, -100)])
-    paint(ctx, GOLD, LW)
-    ellipse(ctx, 0, -70, 28, 24)
-    paint(ctx, (1.0, 0.92, 0.75), 3)
-    face_dots(ctx, 0, -74, 11, 4)
-    for x in (-14, 0, 14):
-        circle(ctx, x, -128 - (6 if x == 0 else 0), 12)
+            ellipse(ctx, s * (30 - abs(row - 2) * 3), y, 10, 14, angle=s * 0.5)
+            paint(ctx, kernel, 3)
+    ellipse(ctx, 0, -66, 27, 24)
+    paint(ctx, (1.0, 0.93, 0.78), 3)
+    face_dots(ctx, 0, -70, 10, 4)
+    for s in (-1, 1):
+        ellipse(ctx, s * 17, -58, 6, 4)
+        paint(ctx, PINK, 0, alpha=0.8)
+    for s in (-1, 1):
+        ellipse(ctx, s * 22, -10, 14, 8)
+        paint(ctx, kernel, 3)
+    # a dollop of cream on the head
+    for x, y, r in ((-12, -136, 11), (12, -136, 11), (0, -146, 12)):
+        circle(ctx, x, y, r)
         paint(ctx, PAPER, 3)
-    ellipse(ctx, -22, -60, 6, 4)
-    paint(ctx, PINK, 0, alpha=0.8)
-    ellipse(ctx, 22, -60, 6, 4)
-    paint(ctx, PINK, 0, alpha=0.8)
 
 
 def p0a(ctx):  # strawberry shortcake on a plate, table centre
