@@ -18,6 +18,8 @@ int lifeLoss(OptionValue value) {
 
 std::string faultName(FaultKind kind) {
     switch (kind) {
+        case FaultKind::StageUnreadable: return "stage file unreadable";
+        case FaultKind::StageIdMismatch: return "stage id differs from its file";
         case FaultKind::CommentIdNotPosition: return "comment id is not its position";
         case FaultKind::OptionIdNotPosition: return "option id is not its position";
         case FaultKind::NextIdOutOfRange: return "next_id out of range";

@@ -16,6 +16,8 @@ constexpr int kStartLife = 10;
 int lifeLoss(OptionValue value);
 
 enum class FaultKind {
+    StageUnreadable,       // the stage file is missing, empty or not a complete stage
+    StageIdMismatch,       // the file of stage n holds another id
     CommentIdNotPosition,  // a comment's id differs from its position (answer history keys use it)
     OptionIdNotPosition,   // play looks the chosen option up by its id as a position
     NextIdOutOfRange,      // a plain line or an answer points past the comments

@@ -11,6 +11,7 @@
 #include "Manager/PresentDataManager.h"
 #include "ScriptCheck.h"
 #include "TextFit.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 
@@ -54,6 +55,12 @@ std::string where(const ScriptCheck::Fault& fault) {
 
 int main(int argc, char** argv) {
     std::string resources = argc > 1 ? argv[1] : CONTRIO_RESOURCES_DIR;
+    // The loaders log every read; keep only what says something is wrong.
+    engine::setLogSink([](engine::LogPriority, std::string_view, std::string_view message) {
+        if (message != "getContrioData" && message != "getPresentData") {
+            std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+        }
+    });
     ScratchFolder scratch;
     if (scratch.path().empty()) {
         std::fprintf(stderr, "contrio_check: cannot make a scratch folder\n");
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
 
     const ContrioGrade grades[] = {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B};
     int faultCount = 0;
-    std::printf("%-5s %-8s %-9s %-14s %-14s %-14s %-5s %-8s %-9s %s\n", "stage", "comments", "questions", "S", "A",
+    std::printf("%-5s %-8s %-9s %-16s %-16s %-16s %-5s %-8s %-9s %s\n", "stage", "comments", "questions", "S", "A",
                 "B", "items", "gameover", "life-out", "faults");
     std::vector<std::string> details;
     for (int id = 0; id < Const::kContrioCount; ++id) {
@@ -78,14 +85,13 @@ int main(int argc, char** argv) {
         std::vector<ScriptCheck::Fault> faults;
         ScriptCheck::StageReport report;
         if (stage.isNull()) {
-            faults.push_back({ScriptCheck::FaultKind::EmptyField, -1, -1, "contrio_" + std::to_string(id) +
-                                                                              ".json missing or unreadable"});
+            faults.push_back({ScriptCheck::FaultKind::StageUnreadable, -1, -1,
+                              "contrio_" + std::to_string(id) + ".json"});
         } else {
             report = ScriptCheck::checkStage(stage);
             faults = report.faults;
             if (stage.id != id) {
-                faults.push_back({ScriptCheck::FaultKind::EmptyField, -1, -1,
-                                  "file of stage " + std::to_string(id) + " says id " + std::to_string(stage.id)});
+                faults.push_back({ScriptCheck::FaultKind::StageIdMismatch, -1, -1, "id " + std::to_string(stage.id)});
             }
         }
         std::vector<Present> presents;
@@ -96,7 +102,7 @@ int main(int argc, char** argv) {
                 faults.push_back(fault);
             }
         }
-        std::printf("%-5d %-8d %-9d %-14s %-14s %-14s %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
+        std::printf("%-5d %-8d %-9d %-16s %-16s %-16s %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
                     routeText(report.routes[ContrioGrade::S]).c_str(), routeText(report.routes[ContrioGrade::A]).c_str(),
                     routeText(report.routes[ContrioGrade::B]).c_str(), report.items, report.gameOverAnswers,
                     report.lifeCanRunOut ? "yes" : "no", faults.size());
