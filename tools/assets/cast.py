@@ -1341,7 +1341,7 @@ def draw_figure(ctx, c, expression):
 
 
 def sweat_drops(ctx, r):
-    for (x, y, s) in ((r + 18, -r * 0.45, 10), (r + 2, -r * 0.05, 7), (-r - 14, -r * 0.3, 8)):
+    for (x, y, s) in ((r + 20, -r * 0.42, 13), (r + 4, r * 0.05, 9), (-r - 16, -r * 0.28, 11)):
         drop(ctx, x, y, s)
         paint(ctx, (0.62, 0.87, 1.0), 3.5)
         gloss(ctx, x - s * 0.35, y - s * 0.2, s * 0.25, s * 0.35, 0.9)
