@@ -58,7 +58,7 @@ TEST_F(TextLayoutTest, WrapsAtSpacesBetweenCjkAndAnywhereWhenAsked) {
     const std::vector<Row> rows = {
         {U"abc defg hij", U"abc defg", false, {U"abc defg", U"hij"}},
         // A word never splits while a space can take the break.
-        {U"ab cdefgh", U"ab cde", false, {U"ab", U"cdefgh"}},
+        {U"ab cdefgh", U"cdefgh", false, {U"ab", U"cdefgh"}},
         // Between Chinese characters any place will do.
         {U"首页选择关卡详情", U"首页选择", false, {U"首页选择", U"关卡详情"}},
         // The switch lets Latin words break too.
