@@ -1,0 +1,69 @@
+// What a label puts on screen through the GL renderer: glyph coverage in the
+// text colour, and a letter recoloured on its own.
+#include <gtest/gtest.h>
+
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/text/Label.h"
+#include "support/RenderTestSupport.h"
+
+namespace engine {
+namespace {
+
+// The brightest pixel of `area` (design units on a frame of design size).
+Color4B brightest(const Image& frame, const Rect& area, int channel) {
+    Color4B best(0, 0, 0, 0);
+    int bestValue = -1;
+    for (int y = int(area.getMinY()); y < int(area.getMaxY()); ++y) {
+        for (int x = int(area.getMinX()); x < int(area.getMaxX()); ++x) {
+            Color4B p = frame.pixel(x, frame.height - 1 - y);
+            int value = channel == 0 ? p.r : channel == 1 ? p.g : p.b;
+            if (value > bestValue) {
+                bestValue = value;
+                best = p;
+            }
+        }
+    }
+    return best;
+}
+
+TEST(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
+    HeadlessApp app(Size(640, 1136));
+    if (!test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+    FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    FileUtils::getInstance()->addSearchPath("fonts");
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+
+    Label* label = Label::createWithTTF("HH", "rounded-mplus-1m-bold.ttf", 80);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(0, 0, 255, 255));
+    label->setPosition(320, 568);
+    scene->addChild(label);
+    label->getLetter(1)->setColor(Color3B{255, 0, 0});  // blue text x red letter = black
+
+    const Rect box = label->getBoundingBox();
+    const Rect left(box.getMinX(), box.getMinY(), box.size.width / 2, box.size.height);
+    const Rect right(box.getMidX(), box.getMinY(), box.size.width / 2, box.size.height);
+    const Image frame = test::drawFrame();
+    // The first H is drawn in solid blue somewhere in its half.
+    EXPECT_TRUE(test::near(brightest(frame, left, 2), Color4B(0, 0, 255, 255), 8));
+    // The second is red times blue: no channel lights up.
+    Color4B second = brightest(frame, right, 2);
+    EXPECT_LT(second.b, 10);
+    EXPECT_LT(second.r, 10);
+
+    // Hiding a letter removes it from the frame, the other stays.
+    label->getLetter(1)->setColor(Color3B::WHITE);
+    label->getLetter(0)->setVisible(false);
+    const Image next = test::drawFrame();
+    EXPECT_LT(brightest(next, left, 2).b, 10);
+    EXPECT_TRUE(test::near(brightest(next, right, 2), Color4B(0, 0, 255, 255), 8));
+    TextureCache::getInstance()->removeAllTextures();
+}
+
+}  // namespace
+}  // namespace engine
