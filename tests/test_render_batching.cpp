@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "support/RenderTestSupport.h"
 
 namespace engine {
@@ -90,6 +91,21 @@ TEST_F(RenderBatching, AWarpedGridDrawsThroughItsOwnTarget) {
     grid->stopAllActions();
     EXPECT_FALSE(grid->isGridActive());
     EXPECT_EQ(frame().framebufferSwitches, 0u);
+}
+
+TEST_F(RenderBatching, QuadsOutsideTheScreenOrTheScissorAreDropped) {
+    add(red_)->setPosition(-50, 500);    // left of the screen
+    add(red_)->setPosition(320, 1200);   // above it
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setInnerContainerSize(Size(100, 400));
+    Sprite* hidden = Sprite::create(red_);
+    hidden->setPosition(50, 300);  // inside the list, outside its view
+    view->addChild(hidden);
+    scene_->addChild(view);
+    EXPECT_EQ(frame().quads, 0u);
+    hidden->setPosition(50, 50);
+    EXPECT_EQ(frame().quads, 1u);
 }
 
 TEST_F(RenderBatching, GlyphsRasterisedBetweenFramesCountInTheNextFrame) {

@@ -96,6 +96,7 @@ void Renderer::beginFrame(const Size& designSize) {
     TargetState screen;
     screen.viewport = frameViewport_;
     screen.designArea = Rect(0, 0, dw, dh);
+    screen.visibleAreas.push_back(screen.designArea);
     targets_.push_back(screen);
 
     bindTarget(0);
@@ -204,18 +205,29 @@ void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t coun
     constexpr std::size_t kChunk = 256;
     Vertex vertices[kChunk * 4];
     uint16_t indices[kChunk * 6];
-    for (std::size_t start = 0; start < count; start += kChunk) {
-        const std::size_t n = std::min(kChunk, count - start);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Quad& q = quads[start + i];
-            vertices[i * 4 + 0] = q.bl;
-            vertices[i * 4 + 1] = q.br;
-            vertices[i * 4 + 2] = q.tl;
-            vertices[i * 4 + 3] = q.tr;
-            for (int k = 0; k < 6; ++k) indices[i * 6 + k] = uint16_t(i * 4 + kQuadIndices[k]);
-        }
+    const Rect& visible = top().visibleAreas.back();
+    std::size_t n = 0;
+    auto submitChunk = [&] {
         submit(texture, blend, vertices, n * 4, indices, n * 6, n);
+        n = 0;
+    };
+    for (std::size_t k = 0; k < count; ++k) {
+        const Quad& q = quads[k];
+        const float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+        const float x1 = std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+        const float y0 = std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+        const float y1 = std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+        if (x1 < visible.getMinX() || x0 > visible.getMaxX() || y1 < visible.getMinY() || y0 > visible.getMaxY()) {
+            continue;
+        }
+        vertices[n * 4 + 0] = q.bl;
+        vertices[n * 4 + 1] = q.br;
+        vertices[n * 4 + 2] = q.tl;
+        vertices[n * 4 + 3] = q.tr;
+        for (int i = 0; i < 6; ++i) indices[n * 6 + i] = uint16_t(n * 4 + kQuadIndices[i]);
+        if (++n == kChunk) submitChunk();
     }
+    if (n > 0) submitChunk();
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
@@ -258,6 +270,11 @@ void Renderer::pushScissor(const AffineTransform& transform, const Rect& rect) {
     PixelRect pixels = toTargetPixels(t, transform, rect);
     if (!t.scissors.empty()) pixels = intersect(pixels, t.scissors.back());
     t.scissors.push_back(pixels);
+    const Rect world = transform.applyToRect(rect);
+    const Rect& outer = t.visibleAreas.back();
+    const float x0 = std::max(world.getMinX(), outer.getMinX()), y0 = std::max(world.getMinY(), outer.getMinY());
+    const float x1 = std::min(world.getMaxX(), outer.getMaxX()), y1 = std::min(world.getMaxY(), outer.getMaxY());
+    t.visibleAreas.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
 }
 
 void Renderer::popScissor() {
@@ -267,6 +284,7 @@ void Renderer::popScissor() {
         return;
     }
     t.scissors.pop_back();
+    t.visibleAreas.pop_back();
 }
 
 void Renderer::beginStencilMask(float alphaThreshold) {
@@ -322,6 +340,7 @@ void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clea
     state.target = target.prepareTarget(*this);
     state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
     state.designArea = target.getDesignArea();
+    state.visibleAreas.push_back(state.designArea);
     targets_.push_back(state);
     bindTarget(state.target);
     applyViewport(state);

@@ -78,6 +78,7 @@ public:
     // Submission -----------------------------------------------------------
     // Textured quads; consecutive submissions with the same texture, blend and
     // clip state go out in one draw call. A null texture draws plain colour.
+    // Quads wholly outside the target or the scissor are dropped.
     void drawQuads(Texture2D* texture, const Quad* quads, std::size_t count,
                    const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
     void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
@@ -138,6 +139,8 @@ private:
         PixelRect viewport;
         Rect designArea;
         std::vector<PixelRect> scissors;
+        // What can show, in the target's design space: the whole area, narrowed by scissors.
+        std::vector<Rect> visibleAreas;
         std::vector<StencilClip> clips;
     };
 

@@ -31,6 +31,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     return texture;
 }
 
+void TextureCache::addTexture(const std::string& name, Texture2D* texture) {
+    if (!texture) return;
+    texture->retain();
+    removeTextureForKey(name);
+    textures_[name] = texture;
+}
+
 Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     const auto it = textures_.find(name);
     return it == textures_.end() ? nullptr : it->second;

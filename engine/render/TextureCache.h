@@ -15,6 +15,8 @@ public:
     // The texture for `name` (bare name or path), loading it on first use;
     // nullptr and one log line when the file is missing or not a picture.
     Texture2D* addImage(const std::string& name);
+    // Registers a texture made in code under `name` (replacing any earlier one), so nodes can name it.
+    void addTexture(const std::string& name, Texture2D* texture);
     // A texture already loaded under `name`, or nullptr.
     Texture2D* getTextureForKey(const std::string& name) const;
     void removeTextureForKey(const std::string& name);

@@ -1,0 +1,37 @@
+// The benchmark program: every Google Benchmark case of bench/, then the
+// render ratio table. `--scene NAME [--frames N]` only runs N frames (600 by
+// default) of one render scene, for valgrind --tool=callgrind (see render_bench.cpp).
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bench/render_bench.h"
+
+namespace {
+
+int runSceneOnly(const std::string& name, int frames) {
+    for (int kind = 0; kind < bench::kSceneCount; ++kind) {
+        if (name != bench::kSceneNames[kind]) continue;
+        bench::RenderBenchScene scene(kind);
+        for (int f = 0; f < frames; ++f) scene.frame();
+        return 0;
+    }
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
+        const int frames = (argc >= 5 && std::strcmp(argv[3], "--frames") == 0) ? std::atoi(argv[4]) : 600;
+        return runSceneOnly(argv[2], frames);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    bench::printRenderRatios(5, 240);
+    return 0;
+}

@@ -1,0 +1,270 @@
+// Frame cost of the drawing engine, headless on the null device: the scene
+// traversal, batching and submission the game pays on the CPU each frame.
+// Scenes: (a) empty, (b) a scrolling list of 24 cells, (c) five liquid grids
+// over a full stage picture, (d) a cross-fade drawing two (c) scenes.
+// Time is virtual (dt exactly 1/60), randomness seeded, the scrolling scripted.
+//
+// Figures: Google Benchmark's CPU time per frame for each scene, then a
+// table measured by interleaving the scenes round by round in the same run:
+// CPU time per frame as a ratio to (a), and draw calls, texture binds,
+// framebuffer switches and glyphs rasterised per frame (absolute).
+//
+// Instructions per frame, repeatable on a noisy machine:
+//   valgrind --tool=callgrind --toggle-collect='engine::Director::mainLoop(float)'
+//       build/bench/contrio_bench --scene list --frames 600   (one command line)
+// and divide the reported Ir by 600; run it for each of empty, list, liquid, transition.
+#include "bench/render_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/render/NodeGrid.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/text/Label.h"
+#include "engine/ui/ScrollView.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr unsigned kSeed = 20261223;
+const char* const kFont = "rounded-mplus-1m-bold.ttf";
+
+void addPicture(const std::string& name, int width, int height, Color4B color) {
+    if (TextureCache::getInstance()->getTextureForKey(name)) return;
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(std::size_t(width) * height * 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+        image.rgba[i] = color.r, image.rgba[i + 1] = color.g, image.rgba[i + 2] = color.b, image.rgba[i + 3] = color.a;
+    }
+    TextureCache::getInstance()->addTexture(name, Texture2D::createWithImage(std::move(image)));
+}
+
+void preparePictures() {
+    addPicture("bench_stage", 640, 1136, Color4B(200, 190, 170, 255));
+    addPicture("bench_cell", 600, 195, Color4B(255, 255, 255, 255));
+    addPicture("bench_badge", 60, 60, Color4B(255, 200, 40, 255));
+    addPicture("bench_murmur", 240, 160, Color4B(30, 30, 30, 200));
+    for (int i = 0; i < 3; ++i) addPicture("bench_ending_" + std::to_string(i), 64, 64, Color4B(90, 90, 200, 255));
+    for (int i = 0; i < 24; ++i) addPicture("bench_chara_" + std::to_string(i), 96, 96, Color4B(200, 90, 90, 255));
+}
+
+Label* label(const std::string& text, float size, Color4B color) {
+    Label* l = Label::createWithTTF(text, kFont, size, Size(0, 0), TextHAlignment::Center, TextVAlignment::Top);
+    if (l) l->setTextColor(color);
+    return l;
+}
+
+// (b): the stage list's shape: 24 cells of a background, a scene label, a
+// title, three ending icons, a character icon, a free icon and a badge.
+Scene* buildList() {
+    Scene* scene = Scene::create();
+    scene->addChild(ColorLayer::create(Color4B(246, 240, 228, 255)));
+    const Size view(640, 936);
+    ScrollView* list = ScrollView::create();
+    list->setContentSize(view);
+    list->setPosition(0, 100);
+    list->setSwallowTouches(false);
+    const float cellHeight = 195, gap = 20;
+    const float total = 24 * (cellHeight + gap) + gap;
+    list->setInnerContainerSize(Size(view.width, total));
+    const char* titles[4] = {"新闻发布会上的道歉", "关于网上的不当言论", "对不起，全是我的错", "请再给我一次机会"};
+    for (int i = 0; i < 24; ++i) {
+        Node* cell = Node::create();
+        cell->setPosition(view.width / 2, gap + cellHeight / 2 + float(i) * (cellHeight + gap));
+        cell->addChild(Sprite::create("bench_cell"));
+        char scene_[16];
+        std::snprintf(scene_, sizeof scene_, "scene %02d", i + 1);
+        if (Label* l = label(scene_, 33, Color4B(255, 255, 255, 255))) {
+            l->setPosition(-150, 70);
+            cell->addChild(l);
+        }
+        if (Label* l = label(titles[i % 4], 25, Color4B(26, 26, 26, 255))) {
+            l->setPosition(0, 30);
+            cell->addChild(l);
+        }
+        for (int j = 0; j < 3; ++j) {
+            Sprite* icon = Sprite::create("bench_ending_" + std::to_string(j));
+            icon->setScale(0.75f);
+            icon->setPosition(float(j - 1) * 60, -30);
+            cell->addChild(icon);
+        }
+        Sprite* chara = Sprite::create("bench_chara_" + std::to_string(i));
+        chara->setPosition(-230, -20);
+        cell->addChild(chara);
+        Sprite* extra = Sprite::create("bench_ending_0");
+        extra->setPosition(160, -30);
+        cell->addChild(extra);
+        Sprite* badge = Sprite::create("bench_badge");
+        badge->setPosition(240, 50);
+        cell->addChild(badge);
+        list->addChild(cell);
+    }
+    list->setContentOffset(Vec2(0, view.height - total));
+    scene->addChild(list);
+    return scene;
+}
+
+// (c): a stage picture under five liquid-warped murmur pictures.
+Scene* buildLiquid() {
+    Scene* scene = Scene::create();
+    Sprite* stage = Sprite::create("bench_stage");
+    stage->setPosition(320, 568);
+    scene->addChild(stage);
+    std::mt19937 random(kSeed);
+    std::uniform_real_distribution<float> scale(0.6f, 1.0f);
+    const Vec2 places[5] = {{440, 938}, {180, 868}, {380, 568}, {220, 388}, {540, 298}};
+    for (const Vec2& p : places) {
+        NodeGrid* grid = NodeGrid::create();
+        grid->addChild(Sprite::create("bench_murmur"));
+        grid->setPosition(p);
+        grid->setScale(scale(random));
+        grid->runAction(RepeatForever::create(Liquid::create(5.0f, Size(32, 24), 5, 5.0f)));
+        scene->addChild(grid);
+    }
+    return scene;
+}
+
+// Scripted drags on the list: one every second, seeded lengths, up or down.
+class ScrollScript {
+public:
+    void frame(unsigned index) {
+        const unsigned phase = index % 60;
+        if (phase == 0) {
+            from_ = Vec2(320, 568);
+            step_ = std::uniform_real_distribution<float>(-40, 40)(random_);
+            Director::getInstance()->queueTouch(TouchPhase::Began, 0, from_);
+        } else if (phase <= 10) {
+            from_ += Vec2(0, step_);
+            Director::getInstance()->queueTouch(phase == 10 ? TouchPhase::Ended : TouchPhase::Moved, 0, from_);
+        }
+    }
+
+private:
+    std::mt19937 random_{kSeed};
+    Vec2 from_;
+    float step_ = 0;
+};
+
+double processSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+namespace bench {
+
+const char* const kSceneNames[kSceneCount] = {"empty", "list", "liquid", "transition"};
+
+struct RenderBenchScene::ScrollScriptHolder {
+    ScrollScript script;
+};
+
+RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp>()) {
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    files->clearSearchPaths();
+    files->addSearchPath("fonts");
+    preparePictures();
+    Director* director = Director::getInstance();
+    switch (kind) {
+    case 0:
+        director->runWithScene(Scene::create());
+        break;
+    case 1:
+        director->runWithScene(buildList());
+        script_ = std::make_unique<ScrollScriptHolder>();
+        break;
+    case 2:
+        director->runWithScene(buildLiquid());
+        break;
+    default:
+        director->runWithScene(buildLiquid());
+        app_->step(kDt);
+        // Long enough that every measured frame draws both scenes.
+        director->replaceScene(TransitionCrossFade::create(1e6f, buildLiquid()));
+        break;
+    }
+    // Settle: the scene swap, first glyphs, first captures.
+    for (int i = 0; i < 30; ++i) frame();
+}
+
+RenderBenchScene::~RenderBenchScene() = default;
+
+void RenderBenchScene::frame() {
+    if (script_) script_->script.frame(frameIndex_);
+    ++frameIndex_;
+    app_->step(kDt);
+}
+
+const RenderStats& RenderBenchScene::stats() const { return Director::getInstance()->getRenderer()->getStats(); }
+
+}  // namespace bench
+
+namespace {
+
+void BM_RenderFrame(benchmark::State& state) {
+    bench::RenderBenchScene scene(int(state.range(0)));
+    for (auto _ : state) scene.frame();
+    const RenderStats& s = scene.stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["texture_binds"] = s.textureBinds;
+    state.counters["fb_switches"] = s.framebufferSwitches;
+    state.SetLabel(bench::kSceneNames[state.range(0)]);
+}
+BENCHMARK(BM_RenderFrame)->DenseRange(0, bench::kSceneCount - 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace bench {
+
+void printRenderRatios(int rounds, int framesPerRound) {
+    double seconds[kSceneCount] = {};
+    RenderStats last[kSceneCount];
+    unsigned glyphs[kSceneCount] = {};
+    for (int round = 0; round < rounds; ++round) {
+        for (int kind = 0; kind < kSceneCount; ++kind) {
+            RenderBenchScene scene(kind);
+            const unsigned glyphsBefore = Director::getInstance()->getRenderer()->getTotals().glyphsRasterised;
+            const double start = processSeconds();
+            for (int f = 0; f < framesPerRound; ++f) scene.frame();
+            seconds[kind] += processSeconds() - start;
+            last[kind] = scene.stats();
+            glyphs[kind] += Director::getInstance()->getRenderer()->getTotals().glyphsRasterised - glyphsBefore;
+        }
+    }
+    const double frames = double(rounds) * framesPerRound;
+    const double base = seconds[0] / frames;
+    std::printf("\nRender frame cost, %d interleaved rounds of %d frames (null device, dt 1/60):\n", rounds,
+                framesPerRound);
+    std::printf("%-11s %12s %10s %11s %14s %12s %17s\n", "scene", "us/frame", "x empty", "draw calls",
+                "texture binds", "fb switches", "glyphs/frame");
+    for (int kind = 0; kind < kSceneCount; ++kind) {
+        const double perFrame = seconds[kind] / frames;
+        std::printf("%-11s %12.2f %10.1f %11u %14u %12u %17.3f\n", kSceneNames[kind], perFrame * 1e6,
+                    base > 0 ? perFrame / base : 0.0, last[kind].drawCalls, last[kind].textureBinds,
+                    last[kind].framebufferSwitches, double(glyphs[kind]) / frames);
+    }
+}
+
+}  // namespace bench

@@ -1,0 +1,285 @@
+#include "DesktopApp.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "DesktopWindow.h"
+#include "engine/app/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/audio/AudioBackendFactory.h"
+#include "engine/backend/sdl/SdlGLSurface.h"
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+
+using engine::Director;
+using engine::TouchPhase;
+using engine::Vec2;
+
+constexpr float kDesignWidth = 640.0f;
+constexpr float kDesignHeight = 1136.0f;
+// A frame longer than this (a debugger stop, a dragged window) counts as this long.
+constexpr double kMaxFrameSeconds = 0.25;
+
+// Turns window events into the engine's touches and notices.
+class EventPump {
+public:
+    EventPump(SDL_Window* window, engine::Application& app) : window_(window), app_(app) {}
+
+    // Handles all pending events; false once the window was closed.
+    bool poll() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (!handle(event)) return false;
+        }
+        return true;
+    }
+    bool inBackground() const { return background_; }
+    bool screenshotRequested() { return std::exchange(screenshot_, false); }
+
+private:
+    bool handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            return false;
+        case SDL_WINDOWEVENT:
+            handleWindow(e.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // Touchscreens also send mouse events; their finger events count instead.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+            touch(mouseDown_ ? TouchPhase::Began : TouchPhase::Ended, windowToPixels(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+            touch(TouchPhase::Moved, windowToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+            handleKey(e.key);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    void handleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) enterForeground();
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            int w = 0, h = 0;
+            SDL_GL_GetDrawableSize(window_, &w, &h);
+            Director::getInstance()->setFrameSize(float(w), float(h));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    void enterBackground() {
+        if (background_) return;
+        background_ = true;
+        // A press in progress would otherwise never end.
+        if (mouseDown_ || finger_ != kNoFinger) touch(TouchPhase::Cancelled, lastPixels_);
+        mouseDown_ = false;
+        finger_ = kNoFinger;
+        app_.applicationDidEnterBackground();
+    }
+
+    void enterForeground() {
+        if (!background_) return;
+        background_ = false;
+        app_.applicationWillEnterForeground();
+    }
+
+    void handleFinger(const SDL_TouchFingerEvent& f) {
+        // One touch at a time: the first finger down owns it until it lifts.
+        if (f.type == SDL_FINGERDOWN && finger_ == kNoFinger) finger_ = f.fingerId;
+        if (f.fingerId != finger_) return;
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        const Vec2 pixels(f.x * float(w), f.y * float(h));
+        const TouchPhase phase = f.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                 : f.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                          : TouchPhase::Moved;
+        touch(phase, pixels);
+        if (f.type == SDL_FINGERUP) finger_ = kNoFinger;
+    }
+
+    void handleKey(const SDL_KeyboardEvent& k) {
+        const bool altEnter = (k.keysym.sym == SDLK_RETURN || k.keysym.sym == SDLK_KP_ENTER) && (k.keysym.mod & KMOD_ALT);
+        if (altEnter || k.keysym.sym == SDLK_F11) {
+            if (!k.repeat) toggleFullscreen();
+        } else if (k.keysym.sym == SDLK_F12 && !k.repeat) {
+            screenshot_ = true;
+        }
+    }
+
+    void toggleFullscreen() {
+        const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+        if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            engine::log("fullscreen toggle failed: %s", SDL_GetError());
+        }
+    }
+
+    // Window coordinates (points) to drawable pixels: they differ on HiDPI screens.
+    Vec2 windowToPixels(int x, int y) const {
+        int ww = 1, wh = 1, dw = 1, dh = 1;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GL_GetDrawableSize(window_, &dw, &dh);
+        return Vec2(float(x) * float(dw) / float(std::max(ww, 1)), float(y) * float(dh) / float(std::max(wh, 1)));
+    }
+
+    void touch(TouchPhase phase, Vec2 pixels) {
+        lastPixels_ = pixels;
+        Director* director = Director::getInstance();
+        director->queueTouch(phase, 0, director->convertScreenToDesign(pixels));
+    }
+
+    static constexpr SDL_FingerID kNoFinger = -1;
+    SDL_Window* window_;
+    engine::Application& app_;
+    bool background_ = false;
+    bool mouseDown_ = false;
+    SDL_FingerID finger_ = kNoFinger;
+    Vec2 lastPixels_;
+    bool screenshot_ = false;
+};
+
+void saveScreenshot(const engine::Image& frame, const std::string& path) {
+    if (frame.savePNG(path)) {
+        engine::log("screenshot saved: %s", path.c_str());
+    } else {
+        engine::log("screenshot could not be written: %s", path.c_str());
+    }
+}
+
+}  // namespace
+
+int DesktopApp::run(engine::Application& app) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setAssetRoot(options_.resourcesDir);
+    const bool screenshotRun = !options_.screenshotPath.empty();
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::log("SDL does not start: %s", SDL_GetError());
+        return 1;
+    }
+    engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
+
+    const engine::GLContextAttrs attrs = app.initGLContextAttrs();
+    const std::string iniPath = files->getWritablePath() + "window.ini";
+    engine::GLSurfaceOptions surface;
+    surface.title = "Contrio";
+    surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
+    surface.alphaBits = attrs.alpha, surface.depthBits = attrs.depth, surface.stencilBits = attrs.stencil;
+    if (screenshotRun) {
+        // Design size, hidden, no vsync: the picture is the same on every machine.
+        surface.width = int(kDesignWidth);
+        surface.height = int(kDesignHeight);
+        surface.visible = false;
+        surface.vsync = false;
+    } else {
+        const WindowPlacement place = loadWindowPlacement(iniPath, kDesignWidth, kDesignHeight);
+        surface.x = place.x, surface.y = place.y, surface.width = place.width, surface.height = place.height;
+    }
+    auto glSurface = engine::SdlGLSurface::create(surface);
+    SDL_Window* window = glSurface ? glSurface->getWindow() : nullptr;
+    auto renderer = engine::createGLRenderer(std::move(glSurface));
+    if (!renderer) {
+        SDL_Quit();
+        return 1;
+    }
+    SDL_SetWindowMinimumSize(window, 160, 284);
+
+    Director* director = Director::getInstance();
+    int drawableW = 0, drawableH = 0;
+    SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+    director->setFrameSize(float(drawableW), float(drawableH));
+    director->setRenderer(std::move(renderer));
+
+    if (!app.applicationDidFinishLaunching()) {
+        director->purge();
+        SDL_Quit();
+        return 1;
+    }
+
+    EventPump events(window, app);
+    int status = 0;
+    const Uint64 frequency = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double fixedStep = 1.0 / 60.0;
+    const long screenshotFrames = std::lround(options_.screenshotAfter / fixedStep);
+    long frames = 0;
+
+    while (!director->isEndRequested()) {
+        if (!events.poll()) break;
+        if (screenshotRun) {
+            // Game time, not wall time: frame N ends at N/60 s.
+            if (frames >= screenshotFrames) {
+                bool written = false;
+                director->getRenderer()->captureNextFrame([&](const engine::Image& frame) {
+                    written = frame.savePNG(options_.screenshotPath);
+                });
+                director->mainLoop(frames == 0 ? 0.0f : float(fixedStep));
+                engine::log(written ? "screenshot written: %s" : "screenshot failed: %s", options_.screenshotPath.c_str());
+                status = written ? 0 : 1;
+                break;
+            }
+            director->mainLoop(frames == 0 ? 0.0f : float(fixedStep));
+            ++frames;
+            continue;
+        }
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double dt = std::min(kMaxFrameSeconds, double(now - last) / double(frequency));
+        last = now;
+        if (!director->isAnimating() || events.inBackground()) {
+            // Stopped loop: wait for events without spinning.
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        if (events.screenshotRequested()) {
+            const std::string path = nextScreenshotPath(picturesFolder());
+            director->getRenderer()->captureNextFrame([path](const engine::Image& frame) { saveScreenshot(frame, path); });
+        }
+        director->mainLoop(float(dt));
+
+        // Cap the rate when vsync is off or the display runs faster than the game.
+        const double interval = director->getAnimationInterval();
+        const double spent = double(SDL_GetPerformanceCounter() - now) / double(frequency);
+        if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    }
+
+    if (!screenshotRun && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))) {
+        WindowPlacement place;
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.width, &place.height);
+        saveWindowPlacement(iniPath, place);
+    }
+    director->purge();
+    director->setRenderer(nullptr);
+    engine::AudioEngine::setBackend(nullptr);
+    SDL_Quit();
+    return status;
+}
