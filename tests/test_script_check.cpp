@@ -2,48 +2,30 @@
 // game's own loader.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <tuple>
 
 #include "Manager/ContrioDataManager.h"
 #include "ScriptCheck.h"
+#include "TextFit.h"
 #include "Util/UtilJson.h"
-#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/text/Font.h"
+#include "support/game_sandbox.h"
 
 using ScriptCheck::FaultKind;
 
 namespace {
 
-class ScriptCheckTest : public ::testing::Test {
+class ScriptCheckTest : public testsupport::GameSandboxTest {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("contrio_script_check_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::KeyValueStore::openAt((dir / "store.db").string());
-    }
-    void TearDown() override {
-        engine::KeyValueStore::close();
-        std::filesystem::remove_all(dir);
-    }
-
     static Contrio load(const std::string& name) {
-        std::string path = std::string(CONTRIO_FIXTURES_DIR) + "/script_check/" + name;
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
         rapidjson::Document document;
-        EXPECT_TRUE(UtilJson::parse(document, text.str())) << path;
-        Contrio stage = ContrioDataManager::getInstance()->convertToContrio(document["data"], path);
-        EXPECT_FALSE(stage.isNull()) << path;
+        EXPECT_TRUE(UtilJson::parse(document, testsupport::readFixture("script_check/" + name))) << name;
+        Contrio stage = ContrioDataManager::getInstance()->convertToContrio(document["data"], name);
+        EXPECT_FALSE(stage.isNull()) << name;
         return stage;
     }
-
-    std::filesystem::path dir;
 };
 
 using FaultKey = std::tuple<FaultKind, int, int>;  // kind, comment, option
@@ -166,4 +148,52 @@ TEST(ScriptCheckPresents, CatalogueFaults) {
     for (const Case& c : cases) {
         EXPECT_EQ(keysOf(ScriptCheck::checkPresents(3, c.presents)), c.faults);
     }
+}
+
+TEST_F(ScriptCheckTest, TextFitMeasuresWithTheGameFontAndPictureSizes) {
+    engine::FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    engine::FileUtils::getInstance()->addSearchPath("fonts");
+    engine::FontCache::shared().setFallbackFonts({});
+    auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    auto line = [](int id, const std::string& text, bool chara) {
+        Comment comment;
+        comment.id = id;
+        comment.text = text;
+        comment.nextId = id + 1;
+        comment.charaTalk = chara;
+        return comment;
+    };
+    auto answer = [](int id, const std::string& text) {
+        Option option;
+        option.id = id;
+        option.text = text;
+        return option;
+    };
+    Contrio stage;
+    stage.id = 0;
+    stage.title = repeated("长", 25);  // wider than the intro card and the title plate
+    stage.text = "短";
+    stage.comments = {
+        line(0, repeated("长", 80), false),  // five lines: over the reporter balloons
+        line(1, "好龘", true),               // a character the game font lacks
+        line(2, repeated("长", 18), false),  // one full line: fits
+    };
+    stage.comments[2].options = {answer(0, repeated("长", 80)), answer(1, "好")};
+    stage.result = {{ContrioGrade::S, "好"}, {ContrioGrade::A, "好"}, {ContrioGrade::B, "好"}};
+    const std::vector<Present> presents(3, Present{"好", "好", 0});
+
+    ScriptCheck::ArtSizes art;
+    art.balloonLeft = art.balloonCenter = art.balloonRight = engine::Size(600, 220);
+    art.titleFrame = engine::Size(600, 110);  // no ending card: those checks report the picture
+
+    EXPECT_EQ(keysOf(ScriptCheck::checkTextFit(stage, presents, art)),
+              (std::set<FaultKey>{{FaultKind::TextTooLong, 0, -1},
+                                  {FaultKind::MissingGlyph, 1, -1},
+                                  {FaultKind::TextTooLong, 2, 0},
+                                  {FaultKind::TextTooLong, -1, -1},
+                                  {FaultKind::PictureMissing, -1, -1}}));
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AppDelegate.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/PresentDataManager.h"
 #include "ScriptCheck.h"
@@ -70,10 +71,7 @@ int main(int argc, char** argv) {
     files->setAssetRoot(resources);
     files->setWritablePath(scratch.path() + "/");
     engine::KeyValueStore::openAt(scratch.path() + "/store.db");
-    for (const char* folder : {"fonts", "images", "images/play", "images/ending", "images/contrio_detail", "contrio"}) {
-        files->addSearchPath(folder);
-    }
-    for (int chara = 1; chara <= 27; ++chara) files->addSearchPath("images/chara/chara_" + std::to_string(chara));
+    for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
 
     const ContrioGrade grades[] = {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B};
     int faultCount = 0;
