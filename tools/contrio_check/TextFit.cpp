@@ -141,12 +141,8 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
     const Balloon left{"play_fukidashi_left.png", &art.balloonLeft};
     const Balloon center{"play_fukidashi_center.png", &art.balloonCenter};
     const Balloon right{"play_fukidashi_right.png", &art.balloonRight};
-    bool balloonMissing = false;
     for (const Balloon* balloon : {&left, &center, &right}) {
-        if (!*balloon->size) {
-            fit.pictureMissing(balloon->picture);
-            balloonMissing = true;
-        }
+        if (!*balloon->size) fit.pictureMissing(balloon->picture);
     }
     for (int c = 0; c < static_cast<int>(stage.comments.size()); ++c) {
         const Comment& comment = stage.comments[c];
@@ -156,14 +152,12 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         } else {
             balloons = {&left, &right};
         }
-        if (balloonMissing) {
-            fit.take(comment.text, Box{kBalloonFont, 0, kBalloonLine, false}, c, -1, "line");
-        }
+        // Missing characters are the same in every balloon: report them once.
+        fit.take(comment.text, Box{kBalloonFont, 0, kBalloonLine, false}, c, -1, "line");
         for (const Balloon* balloon : balloons) {
             if (!*balloon->size) continue;
             const engine::Size& picture = **balloon->size;
-            auto measured = fit.take(comment.text, Box{kBalloonFont, picture.width - kBalloonSideMargin, kBalloonLine, false},
-                                     c, -1, "line");
+            auto measured = measure(comment.text, Box{kBalloonFont, picture.width - kBalloonSideMargin, kBalloonLine, false});
             if (!measured) continue;
             float room = 2 * (picture.height / 2 - kBalloonLift - kBalloonTopMargin);
             if (measured->size.height > room) {
