@@ -14,7 +14,7 @@ from style import INK, PAPER, CREAM, APOLOGY_RED, GOLD, NAVY, SKY, LEAF, ASH, OU
 
 W, H = 640, 1136
 CHARA_SIZE = (400, 380)          # clear and game-over characters, with their banner
-ENDING_CARD = (560, 600)           # ending texts run to two lines
+ENDING_CARD = (560, 600)           # picture, up to four lines of ending text, the present line
 FINAL_CARD = (580, 820)
 HELP_CARD = (580, 840)
 MODAL_BOX = 120                  # nine-slice source; corners stay inside 40 px
@@ -97,11 +97,12 @@ def ending_pictures():
     _card(ctx, w, h)
     # The slot the ending picture lands in, 10 below the card's top edge.
     kit.shape(ctx, lambda k: kit.rrect(k, (w - pw) / 2 - 4, 6, pw + 8, ph + 8, 14), INK, 0)
-    # The present line's band along the bottom.
-    band = lambda k: kit.rrect(k, 16, h - 100, w - 32, 80, 18)
+    # The present line's band: the line stands its own height + 10 above the
+    # bottom edge, about 45 up for one line of 23.
+    band = lambda k: kit.rrect(k, 16, h - 74, w - 32, 54, 16)
     kit.shape(ctx, band, kit.lighter(GOLD, 0.55), 3)
-    for x in (44, w - 44):
-        _gift(ctx, x, h - 60, 30)
+    for x in (42, w - 42):
+        _gift(ctx, x, h - 45, 28)
     kit.save(surface, "ending", "ending_bg.png")
     kit.button("ending", "ending_btn_ok.png", 280, 96, LEAF, "确定", kit.icon_check)
 

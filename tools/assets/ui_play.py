@@ -14,7 +14,7 @@ FOLDER = "play"
 
 # The balloon's body starts this far above its tail tip (the picture's bottom
 # edge), so the text block, set 12 above the picture's middle, sits in the body.
-BALLOON_SIZE = (600, 170)          # script lines run to two lines
+BALLOON_SIZE = (600, 190)          # room for three lines of text above the tail
 BALLOON_TAIL = 36
 CARD_SIZE = (600, 216)
 GAUGE_SIZE = (430, 84)
