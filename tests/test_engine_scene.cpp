@@ -19,8 +19,8 @@ namespace {
 
 class SceneGraphTest : public ::testing::Test {
 protected:
+    Journal journal;  // outlives the app, whose teardown still writes to it
     HeadlessApp app;
-    Journal journal;
 };
 
 TEST_F(SceneGraphTest, ParentOwnsChildrenAndThePoolDropsTheRest) {

@@ -126,11 +126,11 @@ void Director::swapScene() {
         transition->onEnter();
         return;
     }
-    if (RefPtr<Scene> old = runningScene_) {
+    if (RefPtr<Scene> old = std::move(runningScene_)) {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
-    }
+    }  // the old scene goes before the new one enters, so both are never held at once
     runningScene_ = next;
     next->onEnter();
     next->onEnterTransitionDidFinish();

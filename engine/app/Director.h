@@ -55,7 +55,9 @@ public:
 
     // Makes `scene` the running scene now (the first scene).
     void runWithScene(Scene* scene);
-    // Swaps in `scene` (or a transition to it) at the next frame's swap point.
+    // Swaps in `scene` (or a transition to it) at the next swap point: late in
+    // the frame in progress (after actions and timers), or in the next frame
+    // when called between frames. During a transition it waits for the end.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return runningScene_.get(); }
     // A transition runs or is about to start; touches are ignored meanwhile.
