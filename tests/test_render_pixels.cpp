@@ -189,18 +189,19 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->setPosition(320, 568);
     grid->addChild(Sprite::create(halves));
     scene_->addChild(grid);
-    // A still warp goes through the capture path without moving anything.
-    grid->setGridWarp(Size(32, 24), [](const Vec2&) { return Vec2(); });
+    // A still grid goes through the capture path without moving anything.
+    const std::size_t vertices = 33 * 25;
+    grid->setGridOffsets(Size(32, 24), std::vector<Vec2>(vertices));
     Image frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 40), kRed));
     EXPECT_TRUE(test::near(at(frame, 320, 568 - 40), kWhite));
     EXPECT_TRUE(test::near(at(frame, 320 + 70, 568), kBlue));
 
     // Every inner vertex pushed up by 10: the boundary row moves up with it.
-    grid->setGridWarp(Size(32, 24), [](const Vec2&) { return Vec2(0, 10); });
+    grid->setGridOffsets(Size(32, 24), std::vector<Vec2>(vertices, Vec2(0, 10)));
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kWhite));
-    grid->clearGridWarp();
+    grid->clearGrid();
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kRed));
 }

@@ -26,18 +26,23 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() = default;
 
-void NodeGrid::setGridWarp(const Size& gridSize, Warp warp) {
+void NodeGrid::setGridOffsets(const Size& gridSize, std::vector<Vec2> offsets) {
     const int columns = std::max(1, int(gridSize.width));
     const int rows = std::max(1, int(gridSize.height));
     if ((columns + 1) * (rows + 1) > 65535) {
         log("grid of %dx%d cells is too fine", columns, rows);
         return;
     }
+    if (offsets.size() != std::size_t(columns + 1) * (rows + 1)) {
+        log("grid offsets: %zu given for %dx%d cells", offsets.size(), columns, rows);
+        return;
+    }
     gridSize_ = Size(float(columns), float(rows));
-    warp_ = std::move(warp);
+    offsets_ = std::move(offsets);
+    active_ = true;
 }
 
-void NodeGrid::clearGridWarp() { warp_ = nullptr; }
+void NodeGrid::clearGrid() { active_ = false; }
 
 Rect NodeGrid::getGridRect() const {
     if (hasGridRect_) return gridRect_;
@@ -59,8 +64,8 @@ Rect NodeGrid::getGridRect() const {
 
 void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
-    const Rect box = warp_ ? getGridRect() : Rect();
-    if (!warp_ || box.size.width <= 0 || box.size.height <= 0) {
+    const Rect box = active_ ? getGridRect() : Rect();
+    if (!active_ || box.size.width <= 0 || box.size.height <= 0) {
         Node::visit(renderer, parentTransform);
         return;
     }
@@ -87,11 +92,12 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
     for (int j = 0; j <= rows; ++j) {
         for (int i = 0; i <= columns; ++i) {
             const float u = float(i) / float(columns), v = float(j) / float(rows);
+            const std::size_t index = std::size_t(j) * (columns + 1) + i;
             Vec2 local(u * box.size.width, v * box.size.height);
             // The border stays put so the warped picture keeps its frame.
-            if (i > 0 && i < columns && j > 0 && j < rows) local += warp_(local);
+            if (i > 0 && i < columns && j > 0 && j < rows) local += offsets_[index];
             // The captured texture's rows run bottom-up, like the grid.
-            vertices_[std::size_t(j) * (columns + 1) + i] = {world.apply(local + box.origin), white, Vec2(u, v)};
+            vertices_[index] = {world.apply(local + box.origin), white, Vec2(u, v)};
         }
     }
     if (indices_.size() != std::size_t(columns) * rows * 6) {
@@ -120,11 +126,6 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, flo
     return action;
 }
 
-Vec2 Liquid::offsetAt(const Vec2& p, float t) const {
-    const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
-    return Vec2(std::sin(phase + p.x * 0.01f) * amplitude_, std::sin(phase + p.y * 0.01f) * amplitude_);
-}
-
 void Liquid::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     update(0.0f);
@@ -133,16 +134,27 @@ void Liquid::startWithTarget(Node* target) {
 void Liquid::update(float t) {
     auto* grid = dynamic_cast<NodeGrid*>(target_);
     if (!grid) return;
-    // The warp copies what it needs: it may outlive this action on the grid.
+    const int columns = std::max(1, int(gridSize_.width));
+    const int rows = std::max(1, int(gridSize_.height));
+    const Rect box = grid->getGridRect();
+    // x sways with the column, y with the row: one sine per column and per row.
     const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
-    const float amplitude = amplitude_;
-    grid->setGridWarp(gridSize_, [phase, amplitude](const Vec2& p) {
-        return Vec2(std::sin(phase + p.x * 0.01f) * amplitude, std::sin(phase + p.y * 0.01f) * amplitude);
-    });
+    std::vector<float> dx(std::size_t(columns) + 1), dy(std::size_t(rows) + 1);
+    for (int i = 0; i <= columns; ++i) {
+        dx[std::size_t(i)] = std::sin(phase + box.size.width * float(i) / float(columns) * 0.01f) * amplitude_;
+    }
+    for (int j = 0; j <= rows; ++j) {
+        dy[std::size_t(j)] = std::sin(phase + box.size.height * float(j) / float(rows) * 0.01f) * amplitude_;
+    }
+    std::vector<Vec2> offsets(std::size_t(columns + 1) * (rows + 1));
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) offsets[std::size_t(j) * (columns + 1) + i] = Vec2(dx[i], dy[j]);
+    }
+    grid->setGridOffsets(gridSize_, std::move(offsets));
 }
 
 void Liquid::stop() {
-    if (auto* grid = dynamic_cast<NodeGrid*>(target_)) grid->clearGridWarp();
+    if (auto* grid = dynamic_cast<NodeGrid*>(target_)) grid->clearGrid();
     ActionInterval::stop();
 }
 

@@ -2,7 +2,6 @@
 // A node whose drawn children can be warped by a grid effect: while an effect
 // is set, the children are drawn into a texture and that texture is drawn as
 // a mesh of W x H cells whose inner vertices the effect moves.
-#include <functional>
 #include <vector>
 
 #include "engine/action/Action.h"
@@ -13,17 +12,15 @@ namespace engine {
 
 class NodeGrid : public Node {
 public:
-    // Offset of an inner grid vertex, given its position in the grid's box
-    // (design units from the box's bottom-left corner).
-    using Warp = std::function<Vec2(const Vec2& position)>;
-
     static NodeGrid* create();
 
-    // Starts warping with a grid of `gridSize` cells (columns x rows).
-    void setGridWarp(const Size& gridSize, Warp warp);
+    // Starts warping with a grid of `gridSize` cells (columns x rows):
+    // `offsets` moves each vertex, row by row from the bottom-left, (columns + 1)
+    // x (rows + 1) of them in design units; the border vertices stay put.
+    void setGridOffsets(const Size& gridSize, std::vector<Vec2> offsets);
     // Draws the children plainly again.
-    void clearGridWarp();
-    bool isGridActive() const { return static_cast<bool>(warp_); }
+    void clearGrid();
+    bool isGridActive() const { return active_; }
     const Size& getGridSize() const { return gridSize_; }
     // The box that is captured, in this node's space; by default the union of
     // the children's bounding boxes.
@@ -37,7 +34,8 @@ protected:
     ~NodeGrid() override;
 
     Size gridSize_;
-    Warp warp_;
+    std::vector<Vec2> offsets_;
+    bool active_ = false;
     Rect gridRect_;
     bool hasGridRect_ = false;
     RefPtr<RenderTexture> target_;
@@ -56,9 +54,6 @@ public:
     void stop() override;
     Liquid* clone() const override;
     Liquid* reverse() const override { return nullptr; }
-
-    // The offset of a vertex at `position` at progress `t` (0..1).
-    Vec2 offsetAt(const Vec2& position, float t) const;
 
 protected:
     Liquid() = default;

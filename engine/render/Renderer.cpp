@@ -183,7 +183,7 @@ DrawState Renderer::currentState(DeviceTexture texture, const BlendFunc& blend) 
 }
 
 void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
-                      const uint16_t* indices, std::size_t indexCount, std::size_t quadCount) {
+                      const uint16_t* indices, std::size_t indexCount) {
     if (vertexCount == 0 || indexCount == 0) return;
     if (vertexCount > kMaxBatchVertices) {
         log("renderer: mesh of %zu vertices is too large, skipped", vertexCount);
@@ -195,22 +195,16 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     batchState_ = state;
     const auto base = uint16_t(batchVertices_.size());
     batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
-    for (std::size_t i = 0; i < indexCount; ++i) batchIndices_.push_back(uint16_t(base + indices[i]));
-    stats_.quads += unsigned(quadCount);
+    const std::size_t first = batchIndices_.size();
+    batchIndices_.resize(first + indexCount);
+    uint16_t* out = batchIndices_.data() + first;
+    for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
 }
 
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
-    static constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
-    // Quads are split into chunks so a long run still fits one index range.
-    constexpr std::size_t kChunk = 256;
-    Vertex vertices[kChunk * 4];
-    uint16_t indices[kChunk * 6];
+    if (!texture) texture = getWhiteTexture();
     const Rect& visible = top().visibleAreas.back();
-    std::size_t n = 0;
-    auto submitChunk = [&] {
-        submit(texture, blend, vertices, n * 4, indices, n * 6, n);
-        n = 0;
-    };
+    bool stateReady = false;
     for (std::size_t k = 0; k < count; ++k) {
         const Quad& q = quads[k];
         const float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
@@ -220,19 +214,25 @@ void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t coun
         if (x1 < visible.getMinX() || x0 > visible.getMaxX() || y1 < visible.getMinY() || y0 > visible.getMaxY()) {
             continue;
         }
-        vertices[n * 4 + 0] = q.bl;
-        vertices[n * 4 + 1] = q.br;
-        vertices[n * 4 + 2] = q.tl;
-        vertices[n * 4 + 3] = q.tr;
-        for (int i = 0; i < 6; ++i) indices[n * 6 + i] = uint16_t(n * 4 + kQuadIndices[i]);
-        if (++n == kChunk) submitChunk();
+        if (!stateReady) {
+            // A run that is wholly culled never touches the batch or the texture.
+            const DrawState state = currentState(texture->prepare(*this), blend);
+            if (!(state == batchState_)) flush();
+            batchState_ = state;
+            stateReady = true;
+        }
+        if (batchVertices_.size() + 4 > kMaxBatchVertices) flush();
+        const auto base = uint16_t(batchVertices_.size());
+        batchVertices_.insert(batchVertices_.end(), {q.bl, q.br, q.tl, q.tr});
+        batchIndices_.insert(batchIndices_.end(), {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
+                                                   uint16_t(base + 1), uint16_t(base + 3)});
+        ++stats_.quads;
     }
-    if (n > 0) submitChunk();
 }
 
 void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                              const uint16_t* indices, std::size_t indexCount, const BlendFunc& blend) {
-    submit(texture, blend, vertices, vertexCount, indices, indexCount, 0);
+    submit(texture, blend, vertices, vertexCount, indices, indexCount);
 }
 
 void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color) {

@@ -145,7 +145,7 @@ private:
     };
 
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
-                const uint16_t* indices, std::size_t indexCount, std::size_t quadCount);
+                const uint16_t* indices, std::size_t indexCount);
     DrawState currentState(DeviceTexture texture, const BlendFunc& blend) const;
     void bindTarget(DeviceTarget target);
     void applyViewport(const TargetState& state);
