@@ -1,5 +1,5 @@
-// The benchmark program: every Google Benchmark case of bench/, then the
-// render ratio table. `--scene NAME [--frames N]` only runs N frames (600 by
+// The benchmark program: the render ratio table, then every Google Benchmark
+// case of bench/. `--scene NAME [--frames N]` only runs N frames (600 by
 // default) of one render scene, for valgrind --tool=callgrind (see render_bench.cpp).
 #include <benchmark/benchmark.h>
 
@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // First, while the glyph atlas is still empty, so the table shows what filling it costs.
+    bench::printRenderRatios(5, 240);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    bench::printRenderRatios(5, 240);
     return 0;
 }

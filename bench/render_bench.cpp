@@ -7,7 +7,8 @@
 // Figures: Google Benchmark's CPU time per frame for each scene, then a
 // table measured by interleaving the scenes round by round in the same run:
 // CPU time per frame as a ratio to (a), and draw calls, texture binds,
-// framebuffer switches and glyphs rasterised per frame (absolute).
+// framebuffer switches and glyphs rasterised per frame (absolute), plus the
+// glyphs the first build of each scene rasterised.
 //
 // Instructions per frame, repeatable on a noisy machine:
 //   valgrind --tool=callgrind --toggle-collect='engine::Director::mainLoop(float)'
@@ -242,10 +243,13 @@ void printRenderRatios(int rounds, int framesPerRound) {
     double seconds[kSceneCount] = {};
     RenderStats last[kSceneCount];
     unsigned glyphs[kSceneCount] = {};
+    unsigned glyphsToSettle[kSceneCount] = {};
     for (int round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < kSceneCount; ++kind) {
             RenderBenchScene scene(kind);
             const unsigned glyphsBefore = Director::getInstance()->getRenderer()->getTotals().glyphsRasterised;
+            // The glyph atlas outlives the scenes: only the first round fills it.
+            if (round == 0) glyphsToSettle[kind] = glyphsBefore;
             const double start = processSeconds();
             for (int f = 0; f < framesPerRound; ++f) scene.frame();
             seconds[kind] += processSeconds() - start;
@@ -257,13 +261,13 @@ void printRenderRatios(int rounds, int framesPerRound) {
     const double base = seconds[0] / frames;
     std::printf("\nRender frame cost, %d interleaved rounds of %d frames (null device, dt 1/60):\n", rounds,
                 framesPerRound);
-    std::printf("%-11s %12s %10s %11s %14s %12s %17s\n", "scene", "us/frame", "x empty", "draw calls",
-                "texture binds", "fb switches", "glyphs/frame");
+    std::printf("%-11s %12s %10s %11s %14s %12s %13s %14s\n", "scene", "us/frame", "x empty", "draw calls",
+                "texture binds", "fb switches", "glyphs/frame", "glyphs first");
     for (int kind = 0; kind < kSceneCount; ++kind) {
         const double perFrame = seconds[kind] / frames;
-        std::printf("%-11s %12.2f %10.1f %11u %14u %12u %17.3f\n", kSceneNames[kind], perFrame * 1e6,
+        std::printf("%-11s %12.2f %10.1f %11u %14u %12u %13.3f %14u\n", kSceneNames[kind], perFrame * 1e6,
                     base > 0 ? perFrame / base : 0.0, last[kind].drawCalls, last[kind].textureBinds,
-                    last[kind].framebufferSwitches, double(glyphs[kind]) / frames);
+                    last[kind].framebufferSwitches, double(glyphs[kind]) / frames, glyphsToSettle[kind]);
     }
 }
 
