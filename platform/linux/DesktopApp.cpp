@@ -187,7 +187,8 @@ int DesktopApp::run(engine::Application& app) {
     engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
 
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
-    const std::string iniPath = files->getWritablePath() + "window.ini";
+    // A screenshot run leaves no trace in the player's folders.
+    const std::string iniPath = screenshotRun ? std::string() : files->getWritablePath() + "window.ini";
     engine::GLSurfaceOptions surface;
     surface.title = "Contrio";
     surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
