@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/Font.h"
 #include "engine/text/Label.h"
@@ -27,6 +28,8 @@ protected:
         font = FontCache::shared().get(kGameFont, 30);
         ASSERT_NE(font, nullptr);
     }
+    // No frame runs here, so the labels' creation references are dropped by hand.
+    void TearDown() override { AutoreleasePool::drain(); }
 
     // The lines of a layout as strings, for readable expectations.
     static std::vector<std::u32string> lines(const TextLayout& layout) {

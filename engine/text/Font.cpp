@@ -75,7 +75,6 @@ bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, int&
     auto newPage = [this] {
         Page created;
         created.texture = Texture2D::createEmpty(kPageSize, kPageSize);
-        created.texture->retain();
         pages_.push_back(created);
     };
     if (pages_.empty()) newPage();
@@ -103,7 +102,7 @@ bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, int&
 }
 
 Texture2D* GlyphAtlas::pageTexture(int page) const {
-    return page >= 0 && page < static_cast<int>(pages_.size()) ? pages_[page].texture : nullptr;
+    return page >= 0 && page < static_cast<int>(pages_.size()) ? pages_[page].texture.get() : nullptr;
 }
 
 FontCache& FontCache::shared() {

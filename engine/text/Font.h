@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/render/Texture2D.h"
 
 namespace engine {
 
 class FontFace;
-class Texture2D;
 
 // A glyph as laid out and drawn: metrics in pixels of its size, and where its
 // coverage sits in the atlas (empty for blanks).
@@ -46,7 +47,7 @@ public:
 
 private:
     struct Page {
-        Texture2D* texture = nullptr;  // retained for the life of the process
+        RefPtr<Texture2D> texture;
         int shelfY = 0, shelfHeight = 0, cursorX = 0;
     };
     std::vector<Page> pages_;
