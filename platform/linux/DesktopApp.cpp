@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DesktopWindow.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/audio/AudioBackendFactory.h"
+#include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/backend/sdl/SdlGLSurface.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -200,7 +200,7 @@ int DesktopApp::run(engine::Application& app) {
         surface.visible = false;
         surface.vsync = false;
     } else {
-        const WindowPlacement place = loadWindowPlacement(iniPath, kDesignWidth, kDesignHeight);
+        const engine::WindowPlacement place = engine::loadWindowPlacement(iniPath, kDesignWidth, kDesignHeight);
         surface.x = place.x, surface.y = place.y, surface.width = place.width, surface.height = place.height;
     }
     auto glSurface = engine::SdlGLSurface::create(surface);
@@ -210,7 +210,7 @@ int DesktopApp::run(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
-    SDL_SetWindowMinimumSize(window, 160, 284);
+    SDL_SetWindowMinimumSize(window, engine::kMinWindowWidth, engine::kMinWindowHeight);
 
     Director* director = Director::getInstance();
     int drawableW = 0, drawableH = 0;
@@ -261,7 +261,7 @@ int DesktopApp::run(engine::Application& app) {
             continue;
         }
         if (events.screenshotRequested()) {
-            const std::string path = nextScreenshotPath(picturesFolder());
+            const std::string path = engine::nextScreenshotPath(engine::picturesFolder());
             director->getRenderer()->captureNextFrame([path](const engine::Image& frame) { saveScreenshot(frame, path); });
         }
         director->mainLoop(float(dt));
@@ -273,10 +273,10 @@ int DesktopApp::run(engine::Application& app) {
     }
 
     if (!screenshotRun && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))) {
-        WindowPlacement place;
+        engine::WindowPlacement place;
         SDL_GetWindowPosition(window, &place.x, &place.y);
         SDL_GetWindowSize(window, &place.width, &place.height);
-        saveWindowPlacement(iniPath, place);
+        engine::saveWindowPlacement(iniPath, place);
     }
     director->purge();
     director->setRenderer(nullptr);
