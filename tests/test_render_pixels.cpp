@@ -99,6 +99,20 @@ TEST_F(RenderPixels, AFadedSpriteBlendsByItsOpacity) {
     EXPECT_TRUE(test::near(at(frame, 320, 568), Color4B(128, 0, 127, 255), 2));
 }
 
+TEST_F(RenderPixels, AFileTextureDrawsAgainOnANewDevice) {
+    start();
+    if (IsSkipped()) return;
+    Sprite* sprite = Sprite::create(test::writeSolidPicture(folder(), "red.png", 16, 16, kRed));
+    sprite->setPosition(320, 568);
+    scene_->addChild(sprite);
+    // Drawn first on another device: the CPU copy goes, the file is read again for GL.
+    Director::getInstance()->setRenderer(std::make_unique<Renderer>());
+    test::drawFrame();
+    EXPECT_TRUE(sprite->getTexture()->getPixels().empty());
+    ASSERT_TRUE(test::useGLRenderer(640, 1136));
+    EXPECT_TRUE(test::near(at(test::drawFrame(), 320, 568), kRed));
+}
+
 TEST_F(RenderPixels, ProgressBarFillsFromItsMidpoint) {
     start();
     if (IsSkipped()) return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -39,13 +41,9 @@ void Texture2D::releaseDeviceTexture() {
     rendererSerial_ = 0;
 }
 
-uint8_t Texture2D::alphaAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || pixels_.empty()) return 0;
-    return pixels_[(std::size_t(y) * width_ + x) * 4 + 3];
-}
-
 void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
-    if (deviceOnly_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
+    if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * 4) return;
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
     for (int row = 0; row < h; ++row) {
         std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4, rgba + std::size_t(row) * w * 4,
                     std::size_t(w) * 4);
@@ -75,12 +73,32 @@ void Texture2D::setLinearFilter(bool linear) {
     releaseDeviceTexture();
 }
 
+bool Texture2D::reloadPixels() {
+    FileUtils* files = FileUtils::getInstance();
+    Image image;
+    if (!image.decode(files->getStringFromFile(path_)) || image.width != width_ || image.height != height_) {
+        log("texture file changed or vanished: %s", path_.c_str());
+        return false;
+    }
+    image.premultiplyAlpha();
+    pixels_ = std::move(image.rgba);
+    return true;
+}
+
 DeviceTexture Texture2D::prepare(Renderer& renderer) {
     RenderDevice& device = renderer.getDevice();
     if (handle_ == 0 || rendererSerial_ != renderer.getSerial()) {
+        if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
+            // Draw it transparent rather than from memory that is not there.
+            pixels_.assign(std::size_t(width_) * height_ * 4, 0);
+        }
         handle_ = device.createTexture(width_, height_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
         rendererSerial_ = renderer.getSerial();
         dirtyTop_ = dirtyBottom_ = 0;
+        if (!path_.empty()) {
+            pixels_.clear();
+            pixels_.shrink_to_fit();
+        }
     } else if (dirtyBottom_ > dirtyTop_) {
         device.updateTexture(handle_, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_,
                              pixels_.data() + std::size_t(dirtyTop_) * width_ * 4);

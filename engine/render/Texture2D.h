@@ -1,8 +1,10 @@
 #pragma once
-// A texture: its size in pixels, its premultiplied pixels on the CPU side (so
-// the null device and layout know sizes, and a new device can upload again),
+// A texture: its size in pixels (known without a device, so layout works
+// headless), its premultiplied pixels on the CPU side until they are uploaded,
 // and the handle on the device that last drew it. Uploads happen lazily when a
-// renderer first draws the texture or after the pixels changed.
+// renderer first draws the texture or after the pixels changed. Textures read
+// from a file drop their CPU copy once uploaded and read the file again when
+// a new device needs them; textures made in code keep theirs.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,12 +29,11 @@ public:
     int getPixelsHigh() const { return height_; }
     // Size in design units (one texel per design unit).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    // Premultiplied pixels, top row first.
+    // Premultiplied pixels, top row first; empty once a file texture is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
-    // Alpha of the texel at (x, y from the top); 0 outside.
-    uint8_t alphaAt(int x, int y) const;
 
-    // Replaces a region with premultiplied RGBA8 rows (top first); uploaded on next use.
+    // Replaces a region with premultiplied RGBA8 rows (top first); uploaded on
+    // next use. Only for textures made in code (atlases).
     void updateRegion(int x, int y, int width, int height, const uint8_t* rgba);
     // Replaces a region from 8-bit coverage: white, premultiplied (glyphs).
     void updateRegionAlpha(int x, int y, int width, int height, const uint8_t* alpha);
@@ -41,6 +42,7 @@ public:
     void setLinearFilter(bool linear);
     bool isLinearFilter() const { return linear_; }
 
+    // The file the pixels came from (set by the texture cache); "" for textures made in code.
     const std::string& getPath() const { return path_; }
     void setPath(const std::string& path) { path_ = path; }
 
@@ -53,6 +55,8 @@ protected:
 
     friend class RenderTexture;
     void releaseDeviceTexture();
+    // Reads the pixels again from path_; false when the file no longer gives this size.
+    bool reloadPixels();
 
     int width_ = 0;
     int height_ = 0;
