@@ -1,7 +1,7 @@
 // Frame cost of the drawing engine, headless on the null device: the scene
 // traversal, batching and submission the game pays on the CPU each frame.
 // Scenes: (a) empty, (b) a scrolling list of 24 cells, (c) five liquid grids
-// over a full stage picture, (d) a cross-fade drawing two (c) scenes.
+// over a full stage picture, (d) a cross-fade half way between two (c) scenes.
 // Time is virtual (dt exactly 1/60), randomness seeded, the scrolling scripted.
 //
 // Figures: Google Benchmark's CPU time per frame for each scene, then a
@@ -202,8 +202,11 @@ RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp
     default:
         director->runWithScene(buildLiquid());
         app_->step(kDt);
-        // Long enough that every measured frame draws both scenes.
+        // So long that every measured frame draws both scenes at an even mix:
+        // one frame swaps the transition in, one long step takes it half way.
         director->replaceScene(TransitionCrossFade::create(1e6f, buildLiquid()));
+        app_->step(kDt);
+        app_->step(5e5f);
         break;
     }
     // Settle: the scene swap, first glyphs, first captures.

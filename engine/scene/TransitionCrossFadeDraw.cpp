@@ -50,6 +50,8 @@ void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& paren
         target->end(renderer);
         drawCaptured(renderer, *target, transform, 1.0f);
     }
+    // At the very start the incoming scene does not show yet.
+    if (std::lround(getProgress() * 255.0f) == 0) return;
     RenderTexture* target = sharedTarget(inTarget, size, pixelScale);
     target->begin(renderer, true);
     getInScene()->visit(renderer, AffineTransform::identity());
