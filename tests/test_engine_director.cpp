@@ -28,6 +28,7 @@ Director& director() {
 }
 
 struct ShowAllCase {
+    const char* name;
     Size frame;
     Rect viewport;       // pixels
     Vec2 screenPoint;    // pixels, origin top left
@@ -54,12 +55,10 @@ TEST_P(ShowAll, FitsTheWholeDesignAreaCentred) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, ShowAll,
                          ::testing::Values(
-                             // Same aspect: no bars.
-                             ShowAllCase{{640, 1136}, {0, 0, 640, 1136}, {0, 0}, {0, 1136}},
-                             // Taller phone: bars above and below.
-                             ShowAllCase{{1080, 2400}, {0, 241.5f, 1080, 1917}, {540, 1200}, {320, 568}},
-                             // Wide window: bars left and right.
-                             ShowAllCase{{1280, 1136}, {320, 0, 640, 1136}, {320, 1136}, {0, 0}}));
+                             ShowAllCase{"SameAspect", {640, 1136}, {0, 0, 640, 1136}, {0, 0}, {0, 1136}},
+                             ShowAllCase{"TallerPhone", {1080, 2400}, {0, 241.5f, 1080, 1917}, {540, 1200}, {320, 568}},
+                             ShowAllCase{"WideWindow", {1280, 1136}, {320, 0, 640, 1136}, {320, 1136}, {0, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class DirectorTest : public ::testing::Test {
 protected:
