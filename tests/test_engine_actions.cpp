@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct TimingCase {
     Vec2 position;
     int opacity;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TimingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ActionTimingTable : public ActionTest, public ::testing::WithParamInterface<TimingCase> {};
 

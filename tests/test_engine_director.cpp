@@ -2,6 +2,7 @@
 // frame loop, and one screen driven the way a player drives it.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,6 +35,11 @@ struct ShowAllCase {
     Vec2 screenPoint;    // pixels, origin top left
     Vec2 designPoint;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ShowAllCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ShowAll : public ::testing::TestWithParam<ShowAllCase> {};
 

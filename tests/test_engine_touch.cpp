@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct RoutingCase {
     std::string asked;  // names whose onTouchBegan ran, in order
     std::string ended;  // names that got the end
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RoutingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 constexpr Rect kAll(0, 0, 640, 1136);
 constexpr Rect kTop(0, 568, 640, 568);
