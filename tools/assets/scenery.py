@@ -174,6 +174,21 @@ def floor(ctx, w, top, h, colour=WOOD):
     kit.line(ctx, [(0, top), (w, top)], INK, OUTLINE)
 
 
+def chairs(ctx, w, top, rows, colour=APOLOGY_RED):
+    """Empty reporters' chairs seen from behind, row after row."""
+    for row in range(rows):
+        y = top + row * 112
+        s = 1.0 + row * 0.12
+        offset = 45 if row % 2 else 0
+        x = -20 + offset
+        while x < w + 60:
+            for leg in (-1, 1):
+                kit.line(ctx, [(x + leg * 24 * s, y + 40 * s), (x + leg * 26 * s, y + 82 * s)], INK, 5 * s)
+            kit.shape(ctx, lambda k, x=x: kit.rrect(k, x - 34 * s, y + 36 * s, 68 * s, 14 * s, 5 * s), kit.darker(colour, 0.3), 3)
+            kit.shape(ctx, lambda k, x=x: kit.rrect(k, x - 30 * s, y, 60 * s, 42 * s, 12 * s), colour, 3)
+            x += 90 * s
+
+
 def confetti(ctx, w, h, count, seed, area=None):
     rng = random.Random(seed)
     x0, y0, x1, y1 = area or (0, 0, w, h)

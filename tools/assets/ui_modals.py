@@ -193,10 +193,12 @@ def loading_pictures():
     kit.shape(ctx, lambda k: kit.rrect(k, 30, tip_y - 86, W - 60, 172, 26), PAPER, shadow=True)
     kit.shape(ctx, lambda k: kit.rrect(k, 48, tip_y - 108, 150, 44, 22), GOLD)
     kit.text(ctx, "小提示", 24, 123, tip_y - 86, PAPER, INK, 4)
-    # The hall being set up while the player waits.
-    scenery.floor(ctx, W, 780, 256)
-    scenery.table(ctx, W / 2, 690, 420, 110)
-    figures.apologiser(ctx, 520, 690, 1.1, "stand")
+    # The hall being set up while the player waits; it stands between the tip
+    # and the rectangle ad, which covers about the lower 450 of the screen.
+    scenery.floor(ctx, W, 566, H - 566)
+    scenery.table(ctx, W / 2 - 40, 476, 380, 96)
+    figures.apologiser(ctx, 530, 566 - 70, 1.0, "stand")
+    scenery.chairs(ctx, W, 640, 4)
     ctx.rectangle(0, H - 100, W, 100)
     kit.fill(ctx, INK)
     kit.save(surface, "loading", "loading_bg.png")
