@@ -107,6 +107,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.2f}, 1, {30.25f, 0}, 255}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct EaseCase {
+    const char* name;
+    std::function<ActionInterval*(ActionInterval*)> wrap;
+    float at;        // seconds into a 1 s move from 0 to 100
+    float progress;  // expected share of the way, in percent
+};
+
+void PrintTo(const EaseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EaseCurves : public ActionTest, public ::testing::WithParamInterface<EaseCase> {};
+
+TEST_P(EaseCurves, ShapeTheProgress) {
+    const EaseCase& c = GetParam();
+    node->runAction(c.wrap(MoveTo::create(1, Vec2(100, 0))));
+    app.step(c.at);
+    EXPECT_NEAR(node->getPositionX(), c.progress, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EaseCurves,
+    ::testing::Values(
+        EaseCase{"InSlowStart", [](ActionInterval* a) { return EaseIn::create(a, 2); }, 0.5f, 25},
+        EaseCase{"OutFastStart", [](ActionInterval* a) { return EaseOut::create(a, 2); }, 0.25f, 50},
+        EaseCase{"SineInOutHalfway", [](ActionInterval* a) { return EaseSineInOut::create(a); }, 0.5f, 50},
+        EaseCase{"SineInOutQuarter", [](ActionInterval* a) { return EaseSineInOut::create(a); }, 0.25f, 14.64f},
+        EaseCase{"BounceSecondArcTop", [](ActionInterval* a) { return EaseBounceOut::create(a); }, 1.5f / 2.75f, 75},
+        EaseCase{"BounceLands", [](ActionInterval* a) { return EaseBounceOut::create(a); }, 1, 100},
+        EaseCase{"BackOvershoots", [](ActionInterval* a) { return EaseBackOut::create(a); }, 0.6f, 109.94f},
+        EaseCase{"BackSettles", [](ActionInterval* a) { return EaseBackOut::create(a); }, 1, 100},
+        EaseCase{"ElasticPassesTheEnd", [](ActionInterval* a) { return EaseElasticOut::create(a); }, 0.15f, 135.36f},
+        EaseCase{"ElasticSettles", [](ActionInterval* a) { return EaseElasticOut::create(a); }, 1, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ActionTest, InstantActionsCrossedInOneStepFireOnceInOrder) {
     std::string calls;
     auto call = [&](char c) { return CallFunc::create([&calls, c] { calls += c; }); };

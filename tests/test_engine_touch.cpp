@@ -197,6 +197,15 @@ TEST_F(TouchTest, RemovedNodeListenersNeverFire) {
     EXPECT_EQ(events, "b+b-");
 }
 
+TEST_F(TouchTest, TouchInProgressIsCancelledWhenTheSceneChanges) {
+    listen("held", 0);
+    app.touch(TouchPhase::Began, {5, 5});
+    Director::getInstance()->replaceScene(Scene::create());
+    app.step(0);
+    app.touch(TouchPhase::Ended, {5, 5});
+    EXPECT_EQ(events, "held+heldx");
+}
+
 // A widget of 100 x 50 centred at (320, 500), with everything it hears.
 class WidgetTest : public TouchTest {
 protected:
