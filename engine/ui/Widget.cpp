@@ -49,7 +49,8 @@ bool Widget::hitTest(const Vec2& worldPoint) const {
 void Widget::onPressStateChanged(bool) {}
 
 bool Widget::handleTouchBegan(Touch* touch) {
-    if (!enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
+    // One finger at a time: a second one on a held button is not a second press.
+    if (pressed_ || !enabled_ || !touchEnabled_ || !isVisibleInTree() || !hitTest(touch->getLocation())) return false;
     RefPtr<Widget> keep(this);  // a handler may remove us
     pressed_ = true;
     setHighlighted(true);
