@@ -23,7 +23,7 @@ EventDispatcher& dispatcher() {
 
 // Where a listener sits: a node at the given z in the scene (and, for
 // `childOf`, under an earlier listener's node), or a fixed priority.
-struct ListenerSpec {
+struct ListenerSetup {
     std::string name;
     bool sceneGraph;
     int priority;  // z order, or fixed priority
@@ -34,7 +34,7 @@ struct ListenerSpec {
 
 struct RoutingCase {
     const char* name;
-    std::vector<ListenerSpec> listeners;
+    std::vector<ListenerSetup> listeners;
     Vec2 point;
     std::string asked;  // names whose onTouchBegan ran, in order
     std::string ended;  // names that got the end
@@ -59,21 +59,21 @@ TEST_P(TouchRouting, BeganAndEndedReachTheRightListeners) {
     Director::getInstance()->runWithScene(scene);
     std::string asked, ended;
     std::map<std::string, Node*> nodes;
-    for (const ListenerSpec& spec : c.listeners) {
+    for (const ListenerSetup& setup : c.listeners) {
         auto* listener = TouchListener::create();
-        listener->setSwallowTouches(spec.swallows);
-        listener->onTouchBegan = [&asked, spec](Touch* touch) {
-            asked += spec.name;
-            return spec.bounds.containsPoint(touch->getLocation());
+        listener->setSwallowTouches(setup.swallows);
+        listener->onTouchBegan = [&asked, setup](Touch* touch) {
+            asked += setup.name;
+            return setup.bounds.containsPoint(touch->getLocation());
         };
-        listener->onTouchEnded = [&ended, spec](Touch*) { ended += spec.name; };
-        if (!spec.sceneGraph) {
-            dispatcher().addListenerWithFixedPriority(listener, spec.priority);
+        listener->onTouchEnded = [&ended, setup](Touch*) { ended += setup.name; };
+        if (!setup.sceneGraph) {
+            dispatcher().addListenerWithFixedPriority(listener, setup.priority);
             continue;
         }
         Node* node = Node::create();
-        (spec.childOf.empty() ? scene : nodes.at(spec.childOf))->addChild(node, spec.priority);
-        nodes[spec.name] = node;
+        (setup.childOf.empty() ? scene : nodes.at(setup.childOf))->addChild(node, setup.priority);
+        nodes[setup.name] = node;
         dispatcher().addListenerWithSceneGraphPriority(listener, node);
     }
     app.tap(c.point);
