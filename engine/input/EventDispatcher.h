@@ -2,10 +2,11 @@
 // Routes touches to one-touch listeners. A touch goes first to listeners of
 // negative fixed priority (lowest first), then to the scene-graph listeners
 // of the running scene, front-most node first (the reverse of drawing order),
-// then to listeners of fixed priority 0 and above. The first listener whose
+// then to listeners of fixed priority 0 and above. A listener whose
 // onTouchBegan answers true claims the touch: its moved, ended and cancelled
 // phases go to the claimants only. A claiming listener that swallows stops
-// the touch from reaching the listeners after it.
+// the touch from reaching the listeners after it; one that answers false
+// lets it pass even when it swallows.
 #include <functional>
 #include <map>
 #include <vector>
