@@ -10,10 +10,13 @@
 // framebuffer switches and glyphs rasterised per frame (absolute), plus the
 // glyphs the first build of each scene rasterised.
 //
-// Instructions per frame, repeatable on a noisy machine:
+// Instructions per frame, repeatable on a noisy machine: count the frame loop
+// with and without the measured frames and divide the difference, so building
+// and settling the scene drop out:
 //   valgrind --tool=callgrind --toggle-collect='engine::Director::mainLoop(float)'
 //       build/bench/contrio_bench --scene list --frames 600   (one command line)
-// and divide the reported Ir by 600; run it for each of empty, list, liquid, transition.
+// and the same with --frames 0; (Ir 600 - Ir 0) / 600 for each of empty,
+// list, liquid, transition.
 #include "bench/render_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -204,9 +207,9 @@ RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp
         app_->step(kDt);
         // So long that every measured frame draws both scenes at an even mix:
         // one frame swaps the transition in, one long step takes it half way.
-        director->replaceScene(TransitionCrossFade::create(1e6f, buildLiquid()));
+        director->replaceScene(TransitionCrossFade::create(1e4f, buildLiquid()));
         app_->step(kDt);
-        app_->step(5e5f);
+        app_->step(5e3f);
         break;
     }
     // Settle: the scene swap, first glyphs, first captures.
