@@ -151,8 +151,7 @@ SizedFont* FontCache::get(const std::string& name, float pixelSize) {
     auto font = std::make_unique<SizedFont>();
     font->faces_.push_back(primary);
     for (const std::string& fallback : fallbackNames_) {
-        if (fallback == name) continue;
-        if (auto extra = face(fallback)) font->faces_.push_back(extra);
+        if (fallback != name) font->fallbackNames_.push_back(fallback);
     }
     font->size_ = pixelSize;
     FT_Face f = primary->face;
@@ -165,7 +164,17 @@ SizedFont* FontCache::get(const std::string& name, float pixelSize) {
     return result;
 }
 
+void SizedFont::loadFallbacks() const {
+    if (fallbacksLoaded_) return;
+    fallbacksLoaded_ = true;
+    for (const std::string& name : fallbackNames_) {
+        if (auto extra = FontCache::shared().face(name)) faces_.push_back(extra);
+    }
+}
+
 bool SizedFont::hasGlyph(char32_t codepoint) const {
+    if (FT_Get_Char_Index(faces_.front()->face, codepoint) != 0) return true;
+    loadFallbacks();
     for (const auto& face : faces_) {
         if (FT_Get_Char_Index(face->face, codepoint) != 0) return true;
     }
@@ -176,10 +185,13 @@ const Glyph& SizedFont::glyph(char32_t codepoint) {
     auto found = glyphs_.find(codepoint);
     if (found != glyphs_.end()) return found->second;
     const FontFace* source = faces_.front().get();
-    for (const auto& face : faces_) {
-        if (FT_Get_Char_Index(face->face, codepoint) != 0) {
-            source = face.get();
-            break;
+    if (FT_Get_Char_Index(source->face, codepoint) == 0) {
+        loadFallbacks();
+        for (const auto& face : faces_) {
+            if (FT_Get_Char_Index(face->face, codepoint) != 0) {
+                source = face.get();
+                break;
+            }
         }
     }
     Glyph glyph;

@@ -70,7 +70,12 @@ public:
 
 private:
     friend class FontCache;
-    std::vector<std::shared_ptr<FontFace>> faces_;  // primary first
+    // Opens the fallback faces the first time a glyph is missing from the primary.
+    void loadFallbacks() const;
+
+    mutable std::vector<std::shared_ptr<FontFace>> faces_;  // primary first
+    std::vector<std::string> fallbackNames_;
+    mutable bool fallbacksLoaded_ = false;
     float size_ = 0, ascender_ = 0, descender_ = 0, lineSpacing_ = 0;
     std::map<char32_t, Glyph> glyphs_;
 };
@@ -87,6 +92,7 @@ public:
     void clear();
 
 private:
+    friend class SizedFont;
     std::shared_ptr<FontFace> face(const std::string& name);
 
     std::map<std::string, std::shared_ptr<FontFace>> faces_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -13,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
+#include "engine/text/Font.h"
 
 namespace {
 
@@ -165,6 +167,11 @@ private:
     bool screenshot_ = false;
 };
 
+constexpr const char* kFallbackFonts[] = {
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+
 void saveScreenshot(const engine::Image& frame, const std::string& path) {
     if (frame.savePNG(path)) {
         engine::log("screenshot saved: %s", path.c_str());
@@ -178,6 +185,12 @@ void saveScreenshot(const engine::Image& frame, const std::string& path) {
 int DesktopApp::run(engine::Application& app) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(options_.resourcesDir);
+    // Characters the game's font lacks come from the system's fonts, opened on first need.
+    std::vector<std::string> fallbackFonts;
+    for (const char* path : kFallbackFonts) {
+        if (std::filesystem::exists(path)) fallbackFonts.emplace_back(path);
+    }
+    engine::FontCache::shared().setFallbackFonts(std::move(fallbackFonts));
     const bool screenshotRun = !options_.screenshotPath.empty();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
