@@ -24,6 +24,8 @@ public:
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 
+    ~TextureCache() { removeAllTextures(); }
+
 private:
     std::unordered_map<std::string, Texture2D*> textures_;
 };

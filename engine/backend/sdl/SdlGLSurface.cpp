@@ -2,9 +2,34 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef CONTRIO_LEAK_CHECK
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "engine/base/Log.h"
 
 namespace engine {
+
+namespace {
+
+// The GL driver keeps its state in its own globals. When SDL unloads it at
+// exit, the leak checker can no longer see those pointers and reports the
+// driver's live memory as ours; pinning what is loaded keeps the report honest.
+void keepGraphicsDriverLoaded() {
+#ifdef CONTRIO_LEAK_CHECK
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<SdlGLSurface> SdlGLSurface::create(const GLSurfaceOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -40,6 +65,7 @@ std::unique_ptr<SdlGLSurface> SdlGLSurface::create(const GLSurfaceOptions& optio
         return nullptr;
     }
     SDL_GL_MakeCurrent(surface->window_, surface->context_);
+    keepGraphicsDriverLoaded();
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         log("vsync unavailable: %s", SDL_GetError());
     }
