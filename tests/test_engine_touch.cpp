@@ -264,6 +264,16 @@ TEST_F(WidgetTest, HiddenOrDisabledTakesNoTouch) {
     EXPECT_EQ(events, "began canceled ");
 }
 
+TEST_F(WidgetTest, CollapsedToScaleZeroTakesNoTouchAnywhere) {
+    // Buttons wait at scale 0 until they pop in; no point of the screen may reach them.
+    for (Node* collapsed : {static_cast<Node*>(button), holder}) {
+        collapsed->setScale(0);
+        for (Vec2 point : {Vec2(320, 500), Vec2(0, 0), Vec2(50, 25)}) app.tap(point);
+        collapsed->setScale(1);
+    }
+    EXPECT_EQ(events.find("began"), std::string::npos) << events;
+}
+
 TEST_F(WidgetTest, PressZoomAndSharing) {
     button->setScale(2);
     button->setZoomScale(0.1f);

@@ -90,6 +90,8 @@ struct AffineTransform {
                 a * first.c + c * first.d, b * first.c + d * first.d,
                 a * first.tx + c * first.ty + tx, b * first.tx + d * first.ty + ty};
     }
+    // False for a transform that collapses space (a scale of 0).
+    constexpr bool isInvertible() const { return a * d - b * c != 0.0f; }
     AffineTransform inverse() const;
     // Axis-aligned bounds of `r` after the transform.
     Rect applyToRect(const Rect& r) const;

@@ -221,6 +221,12 @@ AffineTransform Node::getWorldToNodeTransform() const {
     return getNodeToWorldTransform().inverse();
 }
 
+bool Node::containsWorldPoint(const Vec2& worldPoint) const {
+    const AffineTransform toWorld = getNodeToWorldTransform();
+    if (!toWorld.isInvertible()) return false;
+    return Rect(Vec2(), contentSize_).containsPoint(toWorld.inverse().apply(worldPoint));
+}
+
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
 }

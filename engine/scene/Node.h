@@ -88,6 +88,9 @@ public:
     Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
     // The content box in the parent's space.
     Rect getBoundingBox() const;
+    // True when `worldPoint` lies in the content box; never for a node
+    // collapsed to nothing (scaled to 0 here or in an ancestor).
+    bool containsWorldPoint(const Vec2& worldPoint) const;
 
     // Look --------------------------------------------------------------------
     virtual void setVisible(bool visible) { visible_ = visible; }

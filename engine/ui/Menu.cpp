@@ -91,7 +91,7 @@ MenuItemSprite* Menu::itemAt(const Vec2& worldPoint) const {
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItemSprite*>(*it);
         if (!item || !item->isVisible() || !item->isEnabled()) continue;
-        if (Rect(Vec2(), item->getContentSize()).containsPoint(item->convertToNodeSpace(worldPoint))) return item;
+        if (item->containsWorldPoint(worldPoint)) return item;
     }
     return nullptr;
 }

@@ -112,8 +112,7 @@ void ScrollView::onExit() {
 
 bool ScrollView::onTouchBegan(Touch* touch) {
     if (!enabled_ || !isVisibleInTree()) return false;
-    const Vec2 local = convertToNodeSpace(touch->getLocation());
-    if (!Rect(Vec2(), getContentSize()).containsPoint(local)) return false;
+    if (!containsWorldPoint(touch->getLocation())) return false;
     dragging_ = true;
     velocity_ = 0.0f;  // a touch catches a glide
     pendingDrag_ = 0.0f;

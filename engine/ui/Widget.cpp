@@ -43,7 +43,7 @@ bool Widget::isSwallowTouches() const {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
-    return Rect(Vec2(), getContentSize()).containsPoint(convertToNodeSpace(worldPoint));
+    return containsWorldPoint(worldPoint);
 }
 
 void Widget::onPressStateChanged(bool) {}
