@@ -233,7 +233,7 @@ TEST_F(DirectorTest, WorkPostedFromAnotherThreadRunsOnTheNextFrameBeforeTimers) 
     director().runWithScene(Scene::create());
     std::string order;
     director().getScheduler()->schedule([&](float) { order += "timer "; }, this, 0, 0, 0, "t");
-    std::thread worker([&] { director().getScheduler()->performFunctionInMainThread([&] { order += "posted "; }); });
+    std::thread worker([&] { MainThreadQueue::post([&] { order += "posted "; }); });
     worker.join();
     EXPECT_EQ(order, "");
     app.step(1 / 60.f);

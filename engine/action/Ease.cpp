@@ -1,15 +1,10 @@
 #include "engine/action/Ease.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "engine/action/ActionTime.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 namespace {
-
-constexpr float kPi = std::numbers::pi_v<float>;
 
 template <class T>
 T* makeEase(ActionInterval* action) {
@@ -45,46 +40,6 @@ void ActionEase::update(float t) {
     inner_->update(ease(t));
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    EaseIn* ease = makeEase<EaseIn>(action);
-    if (ease) ease->rate_ = rate;
-    return ease;
-}
-
-EaseIn* EaseIn::clone() const {
-    return EaseIn::create(inner_->clone(), rate_);
-}
-
-float EaseIn::ease(float t) const {
-    return std::pow(t, rate_);
-}
-
-EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    EaseOut* ease = makeEase<EaseOut>(action);
-    if (ease) ease->rate_ = rate;
-    return ease;
-}
-
-EaseOut* EaseOut::clone() const {
-    return EaseOut::create(inner_->clone(), rate_);
-}
-
-float EaseOut::ease(float t) const {
-    return std::pow(t, 1.0f / rate_);
-}
-
-EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    return makeEase<EaseSineInOut>(action);
-}
-
-EaseSineInOut* EaseSineInOut::clone() const {
-    return EaseSineInOut::create(inner_->clone());
-}
-
-float EaseSineInOut::ease(float t) const {
-    return 0.5f * (1.0f - std::cos(kPi * t));
-}
-
 EaseBounceOut* EaseBounceOut::create(ActionInterval* action) {
     return makeEase<EaseBounceOut>(action);
 }
@@ -109,36 +64,6 @@ float EaseBounceOut::ease(float t) const {
     }
     t -= 2.625f / d;
     return k * t * t + 0.984375f;
-}
-
-EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    return makeEase<EaseBackOut>(action);
-}
-
-EaseBackOut* EaseBackOut::clone() const {
-    return EaseBackOut::create(inner_->clone());
-}
-
-float EaseBackOut::ease(float t) const {
-    constexpr float overshoot = 1.70158f;  // about 10 % past the end
-    t -= 1.0f;
-    return t * t * ((overshoot + 1.0f) * t + overshoot) + 1.0f;
-}
-
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    EaseElasticOut* ease = makeEase<EaseElasticOut>(action);
-    if (ease) ease->period_ = period;
-    return ease;
-}
-
-EaseElasticOut* EaseElasticOut::clone() const {
-    return EaseElasticOut::create(inner_->clone(), period_);
-}
-
-float EaseElasticOut::ease(float t) const {
-    if (t <= 0.0f || t >= 1.0f) return t <= 0.0f ? 0.0f : 1.0f;
-    const float shift = period_ / 4.0f;
-    return std::pow(2.0f, -10.0f * t) * std::sin((t - shift) * 2.0f * kPi / period_) + 1.0f;
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/action/ActionTime.h"
-#include "engine/base/MainThreadQueue.h"
 
 namespace engine {
 
@@ -69,10 +68,6 @@ void Scheduler::scheduleUpdate(std::function<void(float)> callback, void* target
 void Scheduler::unscheduleUpdate(void* target) {
     for (auto& update : updates_)
         if (update->target == target) update->cancelled = true;
-}
-
-void Scheduler::performFunctionInMainThread(std::function<void()> work) {
-    MainThreadQueue::post(std::move(work));
 }
 
 bool Scheduler::advance(Timer& timer, double dt) {

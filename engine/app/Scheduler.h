@@ -45,9 +45,6 @@ public:
     void scheduleUpdate(std::function<void(float)> callback, void* target, int priority);
     void unscheduleUpdate(void* target);
 
-    // Hands `work` to the main thread (safe from any thread); it runs at the start of the next frame.
-    void performFunctionInMainThread(std::function<void()> work);
-
     // Advances by `dt` real seconds (game time: dt times the time scale).
     void update(float dt);
     // Drops every timer and update; keeps the time scale.
