@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
@@ -25,6 +26,8 @@ struct SearchCase {
     std::vector<std::string> holders;  // where "pic.png" lies: "writable", "root", or a search folder
     std::string expectedHolder;        // "" = found nowhere
 };
+
+void PrintTo(const SearchCase& c, std::ostream* out) { *out << c.name; }
 
 class PlatformSearchOrder : public ::testing::TestWithParam<SearchCase> {};
 
