@@ -305,7 +305,7 @@ std::vector<std::string> expandTemplate(const std::string& name, const IdSets& i
     for (auto it = std::sregex_iterator(name.begin(), name.end(), placeholder); it != std::sregex_iterator(); ++it) {
         const size_t at = static_cast<size_t>(it->position());
         const std::string before = name.substr(done, at - done);
-        const std::string spec = it->str();
+        const std::string conversion = it->str();
         std::vector<std::string> fills;
         if ((*it)[1] == "s") {
             fills = grades;
@@ -323,7 +323,7 @@ std::vector<std::string> expandTemplate(const std::string& name, const IdSets& i
             }
             for (int value : *values) {
                 char text[32];
-                std::snprintf(text, sizeof text, spec.c_str(), value);
+                std::snprintf(text, sizeof text, conversion.c_str(), value);
                 fills.push_back(text);
             }
         }
@@ -332,7 +332,7 @@ std::vector<std::string> expandTemplate(const std::string& name, const IdSets& i
             for (const std::string& fill : fills) next.push_back(head + before + fill);
         }
         names = std::move(next);
-        done = at + spec.size();
+        done = at + conversion.size();
     }
     for (std::string& head : names) head += name.substr(done);
     return names;
