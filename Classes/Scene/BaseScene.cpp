@@ -15,12 +15,7 @@ engine::Scene* BaseScene::createScene() {
 
 BaseScene* BaseScene::create() {
     auto* layer = new BaseScene();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    layer->release();
-    return nullptr;
+    return autoreleaseIfBuilt(layer, layer->init());
 }
 
 bool BaseScene::init() {

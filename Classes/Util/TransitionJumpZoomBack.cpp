@@ -4,12 +4,7 @@
 
 TransitionJumpZoomBack* TransitionJumpZoomBack::create(float duration, engine::Scene* scene) {
     auto* transition = new TransitionJumpZoomBack();
-    if (transition->initWithDuration(duration, scene)) {
-        transition->autorelease();
-        return transition;
-    }
-    transition->release();
-    return nullptr;
+    return autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
 }
 
 void TransitionJumpZoomBack::onEnter() {

@@ -4,12 +4,7 @@
 
 TransitionJumpZoomPush* TransitionJumpZoomPush::create(float duration, engine::Scene* scene) {
     auto* transition = new TransitionJumpZoomPush();
-    if (transition->initWithDuration(duration, scene)) {
-        transition->autorelease();
-        return transition;
-    }
-    transition->release();
-    return nullptr;
+    return autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
 }
 
 void TransitionJumpZoomPush::onEnter() {

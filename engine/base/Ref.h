@@ -38,6 +38,18 @@ public:
     static std::size_t pendingCount();
 };
 
+// The end of a create() factory: `object` autoreleased when its build
+// succeeded; otherwise released, so nothing leaks, and nullptr.
+template <class T>
+T* autoreleaseIfBuilt(T* object, bool built) {
+    if (!built) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // Owning pointer: retains on copy/assign, releases on reset/destruction.
 template <class T>
 class RefPtr {

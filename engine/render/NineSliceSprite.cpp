@@ -22,12 +22,7 @@ NineSliceSprite* NineSliceSprite::create(const std::string& name, const Rect& ca
 NineSliceSprite* NineSliceSprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
     if (!texture) return nullptr;
     auto* node = new NineSliceSprite();
-    if (!node->initWithTexture(texture, capInsets)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseIfBuilt(node, node->initWithTexture(texture, capInsets));
 }
 
 bool NineSliceSprite::initWithTexture(Texture2D* texture, const Rect& capInsets) {

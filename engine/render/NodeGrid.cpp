@@ -16,12 +16,7 @@ constexpr float kMaxTargetPixels = 2048.0f;
 
 NodeGrid* NodeGrid::create() {
     auto* node = new NodeGrid();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseIfBuilt(node, node->init());
 }
 
 NodeGrid::~NodeGrid() = default;

@@ -15,12 +15,7 @@ ProgressBar* ProgressBar::create(const std::string& name) { return create(Sprite
 ProgressBar* ProgressBar::create(Sprite* sprite) {
     if (!sprite) return nullptr;
     auto* bar = new ProgressBar();
-    if (!bar->initWithSprite(sprite)) {
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
+    return autoreleaseIfBuilt(bar, bar->initWithSprite(sprite));
 }
 
 bool ProgressBar::initWithSprite(Sprite* sprite) {

@@ -7,12 +7,7 @@ namespace engine {
 
 RenderTexture* RenderTexture::create(float width, float height, float pixelScale) {
     auto* node = new RenderTexture();
-    if (!node->initWithSize(width, height, pixelScale)) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseIfBuilt(node, node->initWithSize(width, height, pixelScale));
 }
 
 bool RenderTexture::initWithSize(float width, float height, float pixelScale) {

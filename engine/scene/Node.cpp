@@ -48,12 +48,7 @@ Node::~Node() {
 
 Node* Node::create() {
     auto* node = new Node();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return autoreleaseIfBuilt(node, node->init());
 }
 
 bool Node::init() {

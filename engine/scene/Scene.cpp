@@ -6,16 +6,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-T* autoreleased(T* object, bool ok) {
-    if (!ok) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 // Full-screen nodes: placed by their corner, scaled and turned about their centre.
 void makeFullScreen(Node& node) {
     node.setIgnoreAnchorPointForPosition(true);
@@ -27,7 +17,7 @@ void makeFullScreen(Node& node) {
 
 Scene* Scene::create() {
     auto* scene = new Scene();
-    return autoreleased(scene, scene->init());
+    return autoreleaseIfBuilt(scene, scene->init());
 }
 
 bool Scene::init() {
@@ -38,7 +28,7 @@ bool Scene::init() {
 
 Layer* Layer::create() {
     auto* layer = new Layer();
-    return autoreleased(layer, layer->init());
+    return autoreleaseIfBuilt(layer, layer->init());
 }
 
 bool Layer::init() {
@@ -54,7 +44,7 @@ ColorLayer* ColorLayer::create(const Color4B& color) {
 
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
     auto* layer = new ColorLayer();
-    return autoreleased(layer, layer->initWithColor(color, width, height));
+    return autoreleaseIfBuilt(layer, layer->initWithColor(color, width, height));
 }
 
 bool ColorLayer::initWithColor(const Color4B& color, float width, float height) {

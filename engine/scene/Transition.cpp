@@ -58,12 +58,7 @@ void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTra
 
 TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* in) {
     auto* transition = new TransitionCrossFade();
-    if (!transition->initWithDuration(duration, in)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return autoreleaseIfBuilt(transition, transition->initWithDuration(duration, in));
 }
 
 void TransitionCrossFade::onEnter() {

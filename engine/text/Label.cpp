@@ -7,12 +7,7 @@ namespace engine {
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* label = new Label();
-    if (label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return autoreleaseIfBuilt(label, label->initWithTTF(text, fontFile, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 bool Label::initWithTTF(const std::string& text, const std::string& fontFile, float fontSize,

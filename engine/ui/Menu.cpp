@@ -8,12 +8,7 @@ namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Callback callback) {
     auto* item = new MenuItemSprite();
-    if (!item->initWithNodes(normal, selected, std::move(callback))) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return autoreleaseIfBuilt(item, item->initWithNodes(normal, selected, std::move(callback)));
 }
 
 bool MenuItemSprite::initWithNodes(Node* normal, Node* selected, Callback callback) {
@@ -60,12 +55,7 @@ void MenuItemSprite::activate() {
 
 Menu* Menu::create() {
     auto* menu = new Menu();
-    if (!menu->init()) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return autoreleaseIfBuilt(menu, menu->init());
 }
 
 Menu::~Menu() = default;  // Node's destructor drops the listener

@@ -20,12 +20,7 @@ constexpr float kMaxSpeed = 6000.0f;
 
 ScrollView* ScrollView::create() {
     auto* view = new ScrollView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
+    return autoreleaseIfBuilt(view, view->init());
 }
 
 bool ScrollView::init() {

@@ -7,12 +7,7 @@ namespace engine {
 
 Widget* Widget::create() {
     auto* widget = new Widget();
-    if (!widget->init()) {
-        widget->release();
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
+    return autoreleaseIfBuilt(widget, widget->init());
 }
 
 Widget::~Widget() = default;  // Node's destructor drops the listener
