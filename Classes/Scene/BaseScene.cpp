@@ -15,7 +15,7 @@ engine::Scene* BaseScene::createScene() {
 
 BaseScene* BaseScene::create() {
     auto* layer = new BaseScene();
-    return autoreleaseIfBuilt(layer, layer->init());
+    return engine::autoreleaseIfBuilt(layer, layer->init());
 }
 
 bool BaseScene::init() {

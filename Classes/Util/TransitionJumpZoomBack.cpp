@@ -4,7 +4,7 @@
 
 TransitionJumpZoomBack* TransitionJumpZoomBack::create(float duration, engine::Scene* scene) {
     auto* transition = new TransitionJumpZoomBack();
-    return autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
+    return engine::autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
 }
 
 void TransitionJumpZoomBack::onEnter() {

@@ -4,7 +4,7 @@
 
 TransitionJumpZoomPush* TransitionJumpZoomPush::create(float duration, engine::Scene* scene) {
     auto* transition = new TransitionJumpZoomPush();
-    return autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
+    return engine::autoreleaseIfBuilt(transition, transition->initWithDuration(duration, scene));
 }
 
 void TransitionJumpZoomPush::onEnter() {
