@@ -16,7 +16,7 @@ TAU = 2 * math.pi
 
 def canvas(width, height):
     """A transparent ARGB surface and a context with round joins and caps."""
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width, height)
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(width), int(height))
     ctx = cairo.Context(surface)
     ctx.set_line_join(cairo.LINE_JOIN_ROUND)
     ctx.set_line_cap(cairo.LINE_CAP_ROUND)
@@ -37,7 +37,7 @@ def user_width(ctx, pixels):
 
 def mix(a, b, t):
     """Colour between a (t=0) and b (t=1)."""
-    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
 
 
 def shade(colour, t=0.25):
@@ -105,7 +105,7 @@ def circle(ctx, cx, cy, r):
 
 def rrect(ctx, x, y, w, h, r):
     """Adds a rounded rectangle with top-left (x, y) to the path."""
-    r = min(r, w / 2, h / 2)
+    r = max(0.0, min(r, w / 2, h / 2))
     ctx.new_sub_path()
     ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
     ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)

@@ -14,7 +14,10 @@ import cairo
 from fontTools.pens.basePen import BasePen
 from fontTools.ttLib import TTCollection, TTFont
 
+import ink
 import style
+from ink import canvas, circle, ellipse, mix, star
+from ink import poly as polygon
 from style import INK, PAPER, OUTLINE, CORNER, SHADOW_OFFSET, SHADOW_ALPHA
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -27,11 +30,6 @@ FALLBACK_HAN = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
 FALLBACK_HAN_FAMILY = "Noto Sans CJK SC"
 
 
-def mix(a, b, t):
-    """Colour between a (t = 0) and b (t = 1)."""
-    return tuple(x + (y - x) * t for x, y in zip(a, b))
-
-
 def lighter(c, t=0.35):
     return mix(c, PAPER, t)
 
@@ -41,15 +39,6 @@ def darker(c, t=0.25):
 
 
 # ---------------------------------------------------------------- canvases
-
-def canvas(w, h):
-    """A transparent ARGB canvas of w x h pixels and its drawing context."""
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, int(w), int(h))
-    ctx = cairo.Context(surface)
-    ctx.set_line_join(cairo.LINE_JOIN_ROUND)
-    ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-    return surface, ctx
-
 
 _written = []
 _captions = []
@@ -88,46 +77,8 @@ def written():
 # ---------------------------------------------------------------- paths
 
 def rrect(ctx, x, y, w, h, r=CORNER):
-    """Adds a rounded rectangle with top-left (x, y) to the path."""
-    r = max(0.0, min(r, w / 2, h / 2))
-    ctx.new_sub_path()
-    ctx.arc(x + w - r, y + r, r, -math.pi / 2, 0)
-    ctx.arc(x + w - r, y + h - r, r, 0, math.pi / 2)
-    ctx.arc(x + r, y + h - r, r, math.pi / 2, math.pi)
-    ctx.arc(x + r, y + r, r, math.pi, 3 * math.pi / 2)
-    ctx.close_path()
-
-
-def circle(ctx, cx, cy, r):
-    ctx.new_sub_path()
-    ctx.arc(cx, cy, r, 0, 2 * math.pi)
-    ctx.close_path()
-
-
-def ellipse(ctx, cx, cy, rx, ry):
-    ctx.save()
-    ctx.translate(cx, cy)
-    ctx.scale(rx, ry)
-    ctx.new_sub_path()
-    ctx.arc(0, 0, 1, 0, 2 * math.pi)
-    ctx.close_path()
-    ctx.restore()
-
-
-def polygon(ctx, points):
-    ctx.move_to(*points[0])
-    for p in points[1:]:
-        ctx.line_to(*p)
-    ctx.close_path()
-
-
-def star(ctx, cx, cy, r_out, r_in, points=5, turn=-math.pi / 2):
-    pts = []
-    for i in range(points * 2):
-        r = r_out if i % 2 == 0 else r_in
-        a = turn + i * math.pi / points
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    polygon(ctx, pts)
+    """Adds a rounded rectangle with top-left (x, y); UI corners default to CORNER."""
+    ink.rrect(ctx, x, y, w, h, r)
 
 
 def burst(ctx, cx, cy, r_out, r_in, spikes=12, turn=0.0):
