@@ -9,6 +9,21 @@
 
 namespace engine {
 
+Image Image::generate(int width, int height, const std::function<Color4B(int x, int yFromTop)>& pixel) {
+    Image image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(std::size_t(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Color4B c = pixel(x, y);
+            uint8_t* p = image.rgba.data() + (std::size_t(y) * width + x) * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    }
+    return image;
+}
+
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color4B(0, 0, 0, 0);
     const uint8_t* p = rgba.data() + (std::size_t(y) * width + x) * 4;

@@ -2,6 +2,7 @@
 // A picture in memory: RGBA8 rows, top row first. Decodes PNG (and the other
 // formats stb reads) and writes PNG; used for textures, screenshots and tests.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct Image {
     std::vector<uint8_t> rgba;  // width * height * 4, straight or premultiplied as the producer says
 
     bool empty() const { return width <= 0 || height <= 0; }
+    // A width x height picture whose pixel (x, y from the top) is `pixel(x, y)`.
+    static Image generate(int width, int height, const std::function<Color4B(int x, int yFromTop)>& pixel);
     // The pixel at column x, row y counted from the top.
     Color4B pixel(int x, int y) const;
     // Decodes an encoded file held in memory; false (and an empty image) when it is not a picture.

@@ -30,18 +30,7 @@ constexpr Color3B kInk{0x1A, 0x1A, 0x1A};
 // Pictures are drawn here in code, so the demo needs no asset of the game.
 template <class Pixel>
 void makePicture(const std::string& name, int width, int height, Pixel pixel) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Color4B c = pixel(x, y);
-            uint8_t* p = image.rgba.data() + (std::size_t(y) * width + x) * 4;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    }
-    TextureCache::getInstance()->addTexture(name, Texture2D::createWithImage(std::move(image)));
+    TextureCache::getInstance()->addTexture(name, Texture2D::createWithImage(Image::generate(width, height, pixel)));
 }
 
 // Coverage of a disc, with a one-pixel soft edge.

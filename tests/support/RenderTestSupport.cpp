@@ -10,17 +10,7 @@ namespace engine::test {
 
 std::string writePicture(const std::string& folder, const std::string& name, int width, int height,
                          const std::function<Color4B(int x, int yFromTop)>& pixel) {
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(std::size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const Color4B c = pixel(x, y);
-            uint8_t* p = image.rgba.data() + (std::size_t(y) * width + x) * 4;
-            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
-        }
-    }
+    const Image image = Image::generate(width, height, pixel);
     const std::string path = folder + name;
     return image.savePNG(path) ? path : std::string();
 }
