@@ -102,7 +102,8 @@ std::u32string Label::getMissingCharacters() const {
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     const Color3B& nodeColor = getDisplayedColor();
     const uint8_t nodeOpacity = getDisplayedOpacity();
-    std::vector<Quad> quads;
+    std::vector<Quad>& quads = quadBuffer_;
+    quads.clear();
     int batchPage = -1;
     auto flushBatch = [&] {
         if (!quads.empty()) renderer.drawQuads(GlyphAtlas::shared().pageTexture(batchPage), quads.data(), quads.size());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "engine/text/TextLayout.h"
 
@@ -69,6 +70,7 @@ protected:
     TextLayout layout_;
     Color4B textColor_{255, 255, 255, 255};
     std::vector<Node*> letters_;  // child nodes by character index, nullptr until asked for
+    std::vector<Quad> quadBuffer_;  // reused by draw() so a frame allocates nothing
 };
 
 }  // namespace engine
