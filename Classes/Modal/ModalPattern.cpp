@@ -1,0 +1,21 @@
+#include "Modal/ModalPattern.h"
+
+#include "engine/app/Director.h"
+
+namespace ModalPattern {
+
+engine::ColorLayer* addDimLayer(engine::Layer* modal, std::uint8_t opacity) {
+    auto* dim = engine::ColorLayer::create(engine::Color4B(0, 0, 0, opacity));
+    modal->addChild(dim);
+    return dim;
+}
+
+engine::TouchListener* swallowTouches(engine::Layer* modal) {
+    auto* listener = engine::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](engine::Touch*) { return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, modal);
+    return listener;
+}
+
+}  // namespace ModalPattern
