@@ -1,0 +1,52 @@
+#pragma once
+// The card of one stage over the stage list: the counterpart through a
+// window, the title plate, the description, the endings (collected ones can
+// be watched again), share, play and back. Play opens the window over the
+// whole screen and then tells the delegate.
+#include "Manager/Contrio.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}  // namespace engine
+
+class ContrioDetailModalDelegate {
+public:
+    virtual ~ContrioDetailModalDelegate() = default;
+    // Play was chosen and its opening animation has ended.
+    virtual void didSelectPlay_ContrioDetailModalDelegate() = 0;
+};
+
+class ContrioDetailModal : public engine::Layer {
+public:
+    // The card for a copy of `record`, transparent until show().
+    static ContrioDetailModal* create(const Contrio& record);
+    // Not owned; nullptr drops the event.
+    void setDelegate(ContrioDetailModalDelegate* delegate) { this->delegate = delegate; }
+
+    // Fades in over 0.5 s.
+    void show();
+    // Fades out over 0.5 s, then removes the card.
+    void hide();
+
+    void onClickTwitter();
+    void onClickPlay();
+    void onClickBack();
+    // A collected ending's icon at place `index` (S, A, B) was tapped.
+    void didSelect_UIEndingListNodeDelegate(int index);
+
+    // False once play has been chosen: nothing on the card reacts any more.
+    bool getIsEnabled() const { return isEnabled; }
+
+protected:
+    ContrioDetailModal() = default;
+    bool init(const Contrio& record);
+
+private:
+    int contrioId = -1;
+    bool isEnabled = true;
+    ContrioDetailModalDelegate* delegate = nullptr;
+    engine::Sprite* mask = nullptr;
+    engine::Label* textLabel = nullptr;
+};

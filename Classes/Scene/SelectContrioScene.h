@@ -1,0 +1,52 @@
+#pragma once
+// The stage list: the twenty stages in play order as a vertical scroll of
+// cells under a header, with a native-ad cell after every fourth stage. It
+// opens at the stage played last; a tap on an unlocked stage opens its card,
+// whose play button enters the stage. Every visit counts towards the
+// interstitial.
+#include <vector>
+
+#include "Manager/Contrio.h"
+#include "Modal/ContrioDetailModal.h"
+#include "Scene/BaseScene.h"
+
+namespace engine {
+class ScrollView;
+}  // namespace engine
+class ContrioCellLayer;
+
+class SelectContrioScene : public BaseScene, public ContrioDetailModalDelegate {
+public:
+    // A new scene holding one SelectContrioScene.
+    static engine::Scene* createScene();
+    static SelectContrioScene* create();
+    bool init() override;
+
+    // Opens the card of the record at list index `index` when it is unlocked.
+    void showModel(int index);
+    // Reports the start and enters the intro of the selected stage.
+    void didSelectPlay_ContrioDetailModalDelegate() override;
+
+    // The records and cells bottom to top (index 0 lowest).
+    const std::vector<Contrio>& getStages() const { return stages; }
+    const std::vector<ContrioCellLayer*>& getCells() const { return cells; }
+    engine::ScrollView* getScrollView() const { return scrollView; }
+    engine::Node* getHeader() const { return header; }
+
+protected:
+    SelectContrioScene();
+
+private:
+    void drawStart();
+    void createHeader();
+    void createScrollView();
+    void addListener();
+
+    engine::Vec2 touchStart;
+    int selectedIndex = 0;
+    engine::Node* header = nullptr;
+    engine::ScrollView* scrollView = nullptr;
+    engine::Layer* container = nullptr;
+    std::vector<ContrioCellLayer*> cells;
+    std::vector<Contrio> stages;
+};
