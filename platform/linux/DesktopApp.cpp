@@ -191,7 +191,7 @@ int DesktopApp::run(engine::Application& app) {
         if (std::filesystem::exists(path)) fallbackFonts.emplace_back(path);
     }
     engine::FontCache::shared().setFallbackFonts(std::move(fallbackFonts));
-    const bool screenshotRun = !options_.screenshotPath.empty();
+    const bool scriptedRun = !options_.script.empty();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::log("SDL does not start: %s", SDL_GetError());
@@ -200,13 +200,13 @@ int DesktopApp::run(engine::Application& app) {
     engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
 
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
-    // A screenshot run leaves no trace in the player's folders.
-    const std::string iniPath = screenshotRun ? std::string() : files->getWritablePath() + "window.ini";
+    // A scripted run leaves no trace in the player's folders.
+    const std::string iniPath = scriptedRun ? std::string() : files->getWritablePath() + "window.ini";
     engine::GLSurfaceOptions surface;
     surface.title = "Contrio";
     surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
     surface.alphaBits = attrs.alpha, surface.depthBits = attrs.depth, surface.stencilBits = attrs.stencil;
-    if (screenshotRun) {
+    if (scriptedRun) {
         // Design size, hidden, no vsync: the picture is the same on every machine.
         surface.width = int(kDesignWidth);
         surface.height = int(kDesignHeight);
@@ -242,25 +242,27 @@ int DesktopApp::run(engine::Application& app) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     const double fixedStep = 1.0 / 60.0;
-    const long screenshotFrames = std::lround(options_.screenshotAfter / fixedStep);
-    long frames = 0;
+    engine::InputScriptPlayer script(options_.script, {
+        [director](TouchPhase phase, Vec2 point) { director->queueTouch(phase, 0, point); },
+        [director, &status](const std::string& file) {
+            director->getRenderer()->captureNextFrame([file, &status](const engine::Image& frame) {
+                const bool written = frame.savePNG(file);
+                engine::log(written ? "screenshot written: %s" : "screenshot failed: %s", file.c_str());
+                if (!written) status = 1;
+            });
+        },
+    });
+    bool firstFrame = true;
 
     while (!director->isEndRequested()) {
         if (!events.poll()) break;
-        if (screenshotRun) {
-            // Game time, not wall time: frame N ends at N/60 s.
-            if (frames >= screenshotFrames) {
-                bool written = false;
-                director->getRenderer()->captureNextFrame([&](const engine::Image& frame) {
-                    written = frame.savePNG(options_.screenshotPath);
-                });
-                director->mainLoop(frames == 0 ? 0.0f : float(fixedStep));
-                engine::log(written ? "screenshot written: %s" : "screenshot failed: %s", options_.screenshotPath.c_str());
-                status = written ? 0 : 1;
-                break;
-            }
-            director->mainLoop(frames == 0 ? 0.0f : float(fixedStep));
-            ++frames;
+        if (scriptedRun) {
+            // Game time, not wall time: the first frame takes no time, frame N ends at N/60 s.
+            const double dt = firstFrame ? 0.0 : fixedStep;
+            firstFrame = false;
+            script.beforeFrame(dt);
+            director->mainLoop(float(dt));
+            if (script.isFinished()) break;
             continue;
         }
 
@@ -285,7 +287,7 @@ int DesktopApp::run(engine::Application& app) {
         if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
     }
 
-    if (!screenshotRun && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))) {
+    if (!scriptedRun && !(SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))) {
         engine::WindowPlacement place;
         SDL_GetWindowPosition(window, &place.x, &place.y);
         SDL_GetWindowSize(window, &place.width, &place.height);

@@ -1,18 +1,21 @@
 #pragma once
 // Runs an engine::Application in a desktop window: the SDL window with its GL
 // ES context, the frame loop, input as touches in design coordinates, and the
-// background/foreground notices. With a screenshot request it renders a fixed
-// amount of game time in fixed 1/60 s steps, writes the frame and quits.
+// background/foreground notices. With an input script (a screenshot request
+// is one: wait, shot, quit) it plays on the fixed 1/60 s clock in a hidden
+// window of the design size, then quits.
 #include <string>
+#include <vector>
+
+#include "engine/app/InputScript.h"
 
 #include "engine/app/Application.h"
 
 struct DesktopOptions {
     // The asset root searched for resources.
     std::string resourcesDir = "Resources";
-    // When set: write the frame after `screenshotAfter` seconds of game time here, then quit.
-    std::string screenshotPath;
-    double screenshotAfter = 0.0;
+    // When not empty: played on the fixed clock instead of taking the player's input.
+    std::vector<engine::InputCommand> script;
 };
 
 class DesktopApp {

@@ -1,11 +1,14 @@
 // The desktop entry point: runs the game, or with --demo the engine's
-// show-case. --screenshot FILE --after SECONDS renders that much game time,
-// writes the frame as PNG and quits (use SDL_VIDEODRIVER=offscreen headless).
+// show-case. --script FILE plays an input script on the fixed clock;
+// --screenshot FILE --after SECONDS is the script "wait SECONDS, shot FILE,
+// quit" (use SDL_VIDEODRIVER=offscreen headless).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "AppDelegate.h"
@@ -18,9 +21,12 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: contrio [--demo] [--resources DIR] [--screenshot FILE [--after SECONDS]]\n"
+                 "usage: contrio [--demo] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
                  "  --demo         show the engine demo instead of the game\n"
                  "  --resources    the asset folder (default: the source tree's Resources)\n"
+                 "  --script       play the input script FILE on the fixed 1/60 s clock, then quit:\n"
+                 "                 lines 'wait SECONDS', 'tap X Y', 'drag X1 Y1 X2 Y2 SECONDS',\n"
+                 "                 'shot FILE.png', 'quit' (design units, origin bottom left)\n"
                  "  --screenshot   render after SECONDS of game time (default 0) to FILE (PNG), then quit\n");
 }
 
@@ -30,17 +36,22 @@ int main(int argc, char** argv) {
     DesktopOptions options;
     options.resourcesDir = CONTRIO_RESOURCES_DIR;
     bool demo = false;
+    std::string scriptPath;
+    std::string screenshotPath;
+    double screenshotAfter = 0.0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--script" && hasValue) {
+            scriptPath = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
-            options.screenshotPath = argv[++i];
+            screenshotPath = argv[++i];
         } else if (arg == "--after" && hasValue) {
             char* end = nullptr;
-            options.screenshotAfter = std::strtod(argv[++i], &end);
-            if (*end != '\0' || options.screenshotAfter < 0) {
+            screenshotAfter = std::strtod(argv[++i], &end);
+            if (*end != '\0' || !(screenshotAfter >= 0)) {
                 usage();
                 return 2;
             }
@@ -51,6 +62,38 @@ int main(int argc, char** argv) {
             return arg == "--help" || arg == "-h" ? 0 : 2;
         }
     }
+    if (!scriptPath.empty() && !screenshotPath.empty()) {
+        usage();
+        return 2;
+    }
+    std::string scriptText;
+    if (!scriptPath.empty()) {
+        std::ifstream in(scriptPath, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "contrio: cannot read the script %s\n", scriptPath.c_str());
+            return 2;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        scriptText = text.str();
+    }
+    std::string scriptError;
+    if (!engine::parseInputScript(scriptText, options.script, scriptError)) {
+        std::fprintf(stderr, "contrio: %s: %s\n", scriptPath.empty() ? "--screenshot" : scriptPath.c_str(),
+                     scriptError.c_str());
+        return 2;
+    }
+    if (!scriptPath.empty() && options.script.empty()) {
+        std::fprintf(stderr, "contrio: %s: the script holds no command\n", scriptPath.c_str());
+        return 2;
+    }
+    if (!screenshotPath.empty()) {
+        using Kind = engine::InputCommand::Kind;
+        options.script = {{Kind::Wait, {}, {}, screenshotAfter, "", 1},
+                          {Kind::Shot, {}, {}, 0, screenshotPath, 2},
+                          {Kind::Quit, {}, {}, 0, "", 3}};
+    }
+
     if (!std::filesystem::is_directory(options.resourcesDir)) {
         // Installed builds keep the assets next to the program.
         options.resourcesDir = (std::filesystem::path(argv[0]).parent_path() / "Resources").string();
