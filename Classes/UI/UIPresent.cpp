@@ -1,0 +1,27 @@
+#include "UI/UIPresent.h"
+
+#include <cstdio>
+
+UIPresent* UIPresent::create(int stageId, ContrioGrade grade) {
+    auto* present = new UIPresent();
+    return engine::autoreleaseIfBuilt(present, present->initPresent(stageId, grade));
+}
+
+bool UIPresent::initPresent(int stageId, ContrioGrade grade) {
+    if (!Sprite::init()) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "contrio_%d_p_%s.png", stageId, Const::convertContrioGradeToString(grade).c_str());
+    if (!setTexture(name)) return false;
+    // The stage set gives the point where the prop stands.
+    setAnchorPoint(engine::Vec2(0.5f, 0));
+    return true;
+}
+
+std::vector<ContrioGrade> UIPresent::collectedGrades(const engine::ValueMap& hasPresents) {
+    std::vector<ContrioGrade> grades;
+    for (ContrioGrade grade : Const::getAlignmentPresents()) {
+        auto found = hasPresents.find(Const::convertContrioGradeToString(grade));
+        if (found != hasPresents.end() && found->second.asBool()) grades.push_back(grade);
+    }
+    return grades;
+}

@@ -1,0 +1,14 @@
+#pragma once
+// The murmur after a crazy answer: five marks, drawn at 0.6 to 1.0 of their size.
+#include "UI/UIReactionGoodNode.h"
+
+class UIReactionCrasyNode : public UIReactionGoodNode {
+public:
+    static const MurmurLayout kLayout;
+
+    // nullptr when the mark's picture is missing.
+    static UIReactionCrasyNode* create();
+
+private:
+    UIReactionCrasyNode() = default;
+};
