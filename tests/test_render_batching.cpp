@@ -4,7 +4,9 @@
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/render/ClippingNode.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/NodeGrid.h"
+#include "engine/render/ProgressBar.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/platform/FileUtils.h"
@@ -124,11 +126,19 @@ TEST_F(RenderBatching, PicturesKnowTheirSizeWithoutADevice) {
     EXPECT_EQ(TextureCache::getInstance()->addImage(wide), sprite->getTexture());
 }
 
-TEST_F(RenderBatching, MissingOrBrokenPicturesGiveNoSprite) {
-    EXPECT_EQ(Sprite::create("no_such_picture.png"), nullptr);
+TEST_F(RenderBatching, MissingOrBrokenPicturesGiveAnEmptyNodeThatDrawsNothing) {
     const std::string broken = app_.getWritablePath() + "broken.png";
     FileUtils::getInstance()->writeStringToFile("not a png", broken);
-    EXPECT_EQ(Sprite::create(broken), nullptr);
+    std::vector<Node*> empties = {Sprite::create("no_such_picture.png"), Sprite::create(broken),
+                                  Sprite::create("no_such_picture.png", Rect(0, 0, 4, 4)),
+                                  NineSliceSprite::create("no_such_picture.png"),
+                                  ProgressBar::create("no_such_picture.png")};
+    for (Node* empty : empties) {
+        ASSERT_NE(empty, nullptr);
+        EXPECT_EQ(empty->getContentSize(), Size());
+        scene_->addChild(empty);
+    }
+    EXPECT_EQ(frame().quads, 0u);
     EXPECT_EQ(TextureCache::getInstance()->size(), 0u);
 }
 

@@ -111,7 +111,18 @@ TEST_F(RenderWidgets, ButtonNormalPictureCanBeReplacedAtRunTime) {
     EXPECT_EQ(button->getContentSize(), Size(60, 30));
     EXPECT_FALSE(button->loadTextureNormal("missing.png"));
     EXPECT_EQ(button->getContentSize(), Size(60, 30));
-    EXPECT_EQ(Button::create("missing.png"), nullptr);
+}
+
+TEST_F(RenderWidgets, AButtonWithAMissingPictureIsEmptyAndTakesNoTap) {
+    Button* button = Button::create("missing.png");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->getContentSize(), Size());
+    int clicks = 0;
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    button->setPosition(100, 100);
+    scene_->addChild(button);
+    app_.tap(Vec2(100, 100));
+    EXPECT_EQ(clicks, 0);
 }
 
 }  // namespace

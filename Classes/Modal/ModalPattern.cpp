@@ -11,10 +11,8 @@ engine::ColorLayer* addDimLayer(engine::Layer* modal, std::uint8_t opacity) {
 }
 
 engine::TouchListener* swallowTouches(engine::Layer* modal) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(true);
+    auto* listener = engine::addTouchListener(modal, true);
     listener->onTouchBegan = [](engine::Touch*) { return true; };
-    engine::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, modal);
     return listener;
 }
 

@@ -28,6 +28,13 @@ TouchListener* TouchListener::create() {
     return listener;
 }
 
+TouchListener* addTouchListener(Node* node, bool swallowTouches) {
+    TouchListener* listener = TouchListener::create();
+    listener->setSwallowTouches(swallowTouches);
+    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+
 void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener, Node* node) {
     if (!listener || !node || listener->registered_) {
         log("addListenerWithSceneGraphPriority: no listener or node, or already registered");

@@ -84,4 +84,9 @@ private:
     unsigned nextOrder_ = 0;
 };
 
+// The one way to wire touches to a node: a new one-touch listener at the
+// node's scene-graph priority, registered with the running director's
+// dispatcher. Set its handlers on the result; it goes when the node does.
+TouchListener* addTouchListener(Node* node, bool swallowTouches);
+
 }  // namespace engine

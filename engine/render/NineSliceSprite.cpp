@@ -9,18 +9,15 @@ namespace engine {
 
 NineSliceSprite* NineSliceSprite::create(const std::string& name) {
     Texture2D* texture = TextureCache::getInstance()->addImage(name);
-    if (!texture) return nullptr;
-    const float w = float(texture->getPixelsWide()), h = float(texture->getPixelsHigh());
+    const float w = texture ? float(texture->getPixelsWide()) : 0, h = texture ? float(texture->getPixelsHigh()) : 0;
     return createWithTexture(texture, Rect(w / 3, h / 3, w / 3, h / 3));
 }
 
 NineSliceSprite* NineSliceSprite::create(const std::string& name, const Rect& capInsets) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(name);
-    return texture ? createWithTexture(texture, capInsets) : nullptr;
+    return createWithTexture(TextureCache::getInstance()->addImage(name), capInsets);
 }
 
 NineSliceSprite* NineSliceSprite::createWithTexture(Texture2D* texture, const Rect& capInsets) {
-    if (!texture) return nullptr;
     auto* node = new NineSliceSprite();
     return autoreleaseIfBuilt(node, node->initWithTexture(texture, capInsets));
 }
@@ -34,7 +31,7 @@ bool NineSliceSprite::initWithTexture(Texture2D* texture, const Rect& capInsets)
     return true;
 }
 
-Size NineSliceSprite::getOriginalSize() const { return texture_->getContentSize(); }
+Size NineSliceSprite::getOriginalSize() const { return texture_ ? texture_->getContentSize() : Size(); }
 
 void NineSliceSprite::setCapInsets(const Rect& capInsets) {
     const Size original = getOriginalSize();
@@ -47,7 +44,7 @@ void NineSliceSprite::setCapInsets(const Rect& capInsets) {
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform) {
-    if (displayedOpacity_ == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
+    if (!texture_ || displayedOpacity_ == 0 || contentSize_.width <= 0 || contentSize_.height <= 0) return;
     const Size original = getOriginalSize();
     // Texel columns and rows of the slices (rows counted from the top).
     const float tx[4] = {0, capInsets_.getMinX(), capInsets_.getMaxX(), original.width};

@@ -10,7 +10,8 @@ namespace engine {
 
 class NineSliceSprite : public Node {
 public:
-    // The picture `name` with the centre third as the stretchable part; nullptr when missing.
+    // The picture `name` with the centre third as the stretchable part. A
+    // missing picture gives an empty box that draws nothing: never nullptr.
     static NineSliceSprite* create(const std::string& name);
     // `capInsets`: the stretchable centre in texels (origin top left of the picture).
     static NineSliceSprite* create(const std::string& name, const Rect& capInsets);

@@ -11,7 +11,7 @@ namespace engine {
 
 class ProgressBar : public Node {
 public:
-    // A bar over the picture `name`; nullptr when missing. Starts at 0 %.
+    // A bar over the picture `name` (an empty bar when missing, never nullptr). Starts at 0 %.
     static ProgressBar* create(const std::string& name);
     static ProgressBar* create(Sprite* sprite);
 

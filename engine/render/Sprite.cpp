@@ -5,47 +5,32 @@
 
 namespace engine {
 
-namespace {
-
-template <class Init>
-Sprite* makeSprite(Sprite* sprite, Init init) {
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
-
-}  // namespace
-
 Sprite* Sprite::create() {
-    return makeSprite(new Sprite(), [](Sprite* s) { return s->init(); });
+    auto* sprite = new Sprite();
+    return autoreleaseIfBuilt(sprite, sprite->init());
 }
 
+// A missing picture was logged by the texture cache; the sprite stays empty.
 Sprite* Sprite::create(const std::string& name) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(name);
-    return texture ? createWithTexture(texture) : nullptr;
+    return createWithTexture(TextureCache::getInstance()->addImage(name));
 }
 
 Sprite* Sprite::create(const std::string& name, const Rect& rect) {
     Texture2D* texture = TextureCache::getInstance()->addImage(name);
-    return texture ? createWithTexture(texture, rect) : nullptr;
+    return texture ? createWithTexture(texture, rect) : create();
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    if (!texture) return nullptr;
-    return createWithTexture(texture, Rect(Vec2(), texture->getContentSize()));
+    return createWithTexture(texture, texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
-    if (!texture) return nullptr;
-    return makeSprite(new Sprite(), [&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    auto* sprite = new Sprite();
+    return autoreleaseIfBuilt(sprite, sprite->initWithTexture(texture, texture ? rect : Rect()));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    if (!frame) return nullptr;
-    return createWithTexture(frame->getTexture(), frame->getRect());
+    return frame ? createWithTexture(frame->getTexture(), frame->getRect()) : create();
 }
 
 bool Sprite::init() { return initWithTexture(nullptr, Rect()); }

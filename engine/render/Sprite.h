@@ -14,10 +14,13 @@ class Sprite : public Node {
 public:
     // A picture with no texture (draws nothing until one is set).
     static Sprite* create();
-    // The picture `name` found through the search list; nullptr (and a log line) when missing.
+    // The picture `name` found through the search list. A missing or unreadable
+    // picture gives an empty, zero-size sprite that draws nothing (the texture
+    // cache logs the name once): never nullptr.
     static Sprite* create(const std::string& name);
-    // Part of `name`: `rect` in texels, origin top left.
+    // Part of `name`: `rect` in texels, origin top left; empty when missing.
     static Sprite* create(const std::string& name, const Rect& rect);
+    // The whole texture; a null texture or frame gives an empty sprite.
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);

@@ -8,15 +8,16 @@ namespace engine {
 Button* Button::create(const std::string& normalImage, const std::string& pressedImage,
                        const std::string& disabledImage) {
     auto* button = new Button();
-    if (!button->init() || !button->loadTextureNormal(normalImage)) {
-        delete button;
-        return nullptr;
-    }
-    button->setAnchorPoint(Vec2(0.5f, 0.5f));
-    if (!pressedImage.empty()) button->loadTexturePressed(pressedImage);
-    if (!disabledImage.empty()) button->loadTextureDisabled(disabledImage);
-    button->autorelease();
-    return button;
+    return autoreleaseIfBuilt(button, button->init(normalImage, pressedImage, disabledImage));
+}
+
+bool Button::init(const std::string& normalImage, const std::string& pressedImage, const std::string& disabledImage) {
+    if (!Widget::init()) return false;
+    // A missing picture leaves a zero-size button: it draws nothing and takes no touch.
+    loadTextureNormal(normalImage);
+    if (!pressedImage.empty()) loadTexturePressed(pressedImage);
+    if (!disabledImage.empty()) loadTextureDisabled(disabledImage);
+    return true;
 }
 
 bool Button::loadTextureNormal(const std::string& name) {

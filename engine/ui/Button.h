@@ -11,9 +11,12 @@ namespace engine {
 
 class Button : public Widget {
 public:
-    // nullptr when the normal picture is missing; missing optional pictures are skipped with a log line.
+    // Never nullptr: a missing normal picture gives a zero-size button that
+    // draws nothing and takes no touch; missing pictures are logged by name.
     static Button* create(const std::string& normalImage, const std::string& pressedImage = "",
                           const std::string& disabledImage = "");
+    using Widget::init;
+    bool init(const std::string& normalImage, const std::string& pressedImage, const std::string& disabledImage);
 
     // Replaces the normal picture (the content size follows); false when missing.
     bool loadTextureNormal(const std::string& name);

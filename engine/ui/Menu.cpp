@@ -65,13 +65,11 @@ bool Menu::init() {
     const Size visible = Director::getInstance()->getVisibleSize();
     const Vec2 origin = Director::getInstance()->getVisibleOrigin();
     setPosition(origin + Vec2(visible.width / 2, visible.height / 2));
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
+    listener_ = addTouchListener(this, true);
     listener_->onTouchBegan = [this](Touch* touch) { return handleTouchBegan(touch); };
     listener_->onTouchMoved = [this](Touch* touch) { handleTouchMoved(touch); };
     listener_->onTouchEnded = [this](Touch* touch) { handleTouchEnded(touch); };
     listener_->onTouchCancelled = [this](Touch* touch) { handleTouchCancelled(touch); };
-    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener_, this);
     return true;
 }
 

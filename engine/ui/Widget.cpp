@@ -1,6 +1,5 @@
 #include "engine/ui/Widget.h"
 
-#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 
 namespace engine {
@@ -15,13 +14,11 @@ Widget::~Widget() = default;  // Node's destructor drops the listener
 bool Widget::init() {
     if (!Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    listener_ = TouchListener::create();
-    listener_->setSwallowTouches(true);
+    listener_ = addTouchListener(this, true);
     listener_->onTouchBegan = [this](Touch* touch) { return handleTouchBegan(touch); };
     listener_->onTouchMoved = [this](Touch* touch) { handleTouchMoved(touch); };
     listener_->onTouchEnded = [this](Touch* touch) { handleTouchEnded(touch); };
     listener_->onTouchCancelled = [this](Touch* touch) { handleTouchCancelled(touch); };
-    Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener_, this);
     return true;
 }
 
@@ -38,6 +35,8 @@ bool Widget::isSwallowTouches() const {
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
+    // An empty box (a button whose picture is missing) holds no point.
+    if (contentSize_.width <= 0 || contentSize_.height <= 0) return false;
     return containsWorldPoint(worldPoint);
 }
 
