@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "Ads/nend/NendNativeAd.h"
 #include "Util/JavaClasses.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JavaBridge.h"
@@ -44,13 +45,14 @@ std::string urlEncode(const std::string& value) {
 }
 
 // Opens `url` with the desktop's opener; arguments go straight to exec, no shell.
-void openInBrowser(const std::string& url) {
+// `who` names the caller in the log line when there is no opener.
+void openInBrowser(const std::string& url, const std::string& who) {
     pid_t pid = 0;
     char opener[] = "xdg-open";
     std::string address = url;
     char* argv[] = {opener, address.data(), nullptr};
     if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        logLine("Share: no xdg-open to show the post page");
+        logLine(who + ": no xdg-open to open " + url);
         return;
     }
     // Reaped off the main thread so the frame loop never waits on the opener.
@@ -107,6 +109,14 @@ void registerDesktopJavaSide() {
         [](const Arguments& arguments) {
             logLine("Share.twitter " + text(arguments, 1));
             openInBrowser("https://twitter.com/intent/tweet?text=" + urlEncode(text(arguments, 0)) +
-                          "&url=" + urlEncode(text(arguments, 2)));
+                          "&url=" + urlEncode(text(arguments, 2)),
+                          "Share");
         });
+
+    // The native-ad module's tap on a filled ad (a local ad file on desktop).
+    engine::JavaBridge::registerStaticMethod(nend_module::kJavaClass, nend_module::kJavaOpenLink,
+                                             nend_module::kJavaOpenLinkSignature, [](const Arguments& arguments) {
+                                                 logLine("NendNativeAd.openLink " + text(arguments, 0));
+                                                 openInBrowser(text(arguments, 0), "NendNativeAd");
+                                             });
 }

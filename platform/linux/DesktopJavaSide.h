@@ -1,7 +1,9 @@
 #pragma once
 // Desktop stand-ins for the app's Java classes (AdMob, HouseAd,
-// GoogleAnalytics, Share), registered on the engine's Java bridge under the
-// same class, method and signature the game calls.
+// GoogleAnalytics, Share) and for the native-ad module's Java side, registered
+// on the engine's Java bridge under the same class, method and signature the
+// game calls.
 // Implemented: every method the game calls; ads and analytics become log
-// lines, a share opens the post page in the user's browser. Not: real ads.
+// lines, a share or a tapped native ad opens its page in the user's browser.
+// Not: real ads.
 void registerDesktopJavaSide();

@@ -1,0 +1,14 @@
+#pragma once
+// The full-screen rectangle ad: a dim layer, the AdMob rectangle ad drawn by
+// the provider outside the scene, and a close button that brings the banner back.
+#include "engine/scene/Scene.h"
+
+class TrapRectangleAdModal : public engine::Layer {
+public:
+    // Builds the modal and brings the rectangle ad up at once; nullptr when the build fails.
+    static TrapRectangleAdModal* create();
+    bool init() override;
+
+protected:
+    TrapRectangleAdModal() = default;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// One native ad of the ad module: its texts, and the views it turns into the
+// ad once the game has drawn them.
+#include <string>
+
+namespace engine {
+class Node;
+}  // namespace engine
+
+namespace nend_module {
+
+// The Java-side method the module opens an ad's link through: (link)V.
+inline constexpr const char* kJavaClass = "org/contrio/nend/NendNativeAd";
+inline constexpr const char* kJavaOpenLink = "openLink";
+inline constexpr const char* kJavaOpenLinkSignature = "(Ljava/lang/String;)V";
+
+class NendNativeAd {
+public:
+    NendNativeAd(std::string prText, std::string shortText, std::string link);
+
+    // The explicit-advertising text for the PR label. The desktop module
+    // carries one such text, whatever the kind.
+    std::string prTextForAdvertisingExplicitly(int kind) const;
+    const std::string& getShortText() const { return shortText; }
+    // Makes `node` and `prLabel` open the ad's link when tapped (a release
+    // inside them). Their listeners go with the nodes.
+    void activateAdView(engine::Node* node, engine::Node* prLabel);
+
+private:
+    std::string prText;
+    std::string shortText;
+    std::string link;
+};
+
+}  // namespace nend_module

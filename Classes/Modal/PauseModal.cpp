@@ -1,0 +1,54 @@
+#include "Modal/PauseModal.h"
+
+#include "Manager/SoundManager.h"
+#include "Modal/ModalPattern.h"
+#include "engine/app/Director.h"
+#include "engine/ui/Button.h"
+
+namespace layout {
+constexpr float kRetryLift = 180;  // Retry centre above the screen's middle
+constexpr float kGiveupGap = 100;  // Give up centre below Retry's bottom edge
+constexpr float kCloseGap = 150;   // Close centre below Give up's bottom edge
+}  // namespace layout
+
+PauseModal* PauseModal::create() {
+    auto* modal = new PauseModal();
+    return engine::autoreleaseIfBuilt(modal, modal->init());
+}
+
+bool PauseModal::init() {
+    if (!engine::Layer::init()) return false;
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+
+    ModalPattern::addDimLayer(this);
+
+    using Operation = void (PauseModalDelegate::*)();
+    auto addButton = [this](const char* picture, Operation operation) -> engine::Button* {
+        auto* button = engine::Button::create(picture);
+        if (!button) return nullptr;
+        button->setZoomScale(0);
+        button->addClickEventListener([this, operation](engine::Ref*) {
+            if (delegate) {
+                SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+                (delegate->*operation)();
+            }
+            removeFromParent();
+        });
+        addChild(button, 0);
+        return button;
+    };
+    auto* retry = addButton("play_btn_retry.png", &PauseModalDelegate::didSelectRetry_PauseModalDelegate);
+    auto* giveup = addButton("play_btn_giveup.png", &PauseModalDelegate::didSelectGiveup_PauseModalDelegate);
+    auto* close = addButton("play_btn_close.png", &PauseModalDelegate::didSelectClose_PauseModalDelegate);
+    if (!retry || !giveup || !close) return false;
+
+    auto below = [](const engine::Node* above, float gap) {
+        return above->getPositionY() - above->getContentSize().height / 2 - gap;
+    };
+    retry->setPosition(size.width / 2, size.height / 2 + layout::kRetryLift);
+    giveup->setPosition(retry->getPositionX(), below(retry, layout::kGiveupGap));
+    close->setPosition(retry->getPositionX(), below(giveup, layout::kCloseGap));
+
+    ModalPattern::swallowTouches(this);
+    return true;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The player paused: Retry, Give up and Close over a dimmed screen. It works
+// while the engine is paused, since touches still arrive then.
+#include "engine/scene/Scene.h"
+
+class PauseModalDelegate {
+public:
+    virtual void didSelectRetry_PauseModalDelegate() = 0;
+    virtual void didSelectGiveup_PauseModalDelegate() = 0;
+    virtual void didSelectClose_PauseModalDelegate() = 0;
+
+protected:
+    ~PauseModalDelegate() = default;
+};
+
+class PauseModal : public engine::Layer {
+public:
+    // The modal, fully visible at once; nullptr when the build fails.
+    static PauseModal* create();
+    bool init() override;
+
+    // Not owned. Without a delegate a button only closes the modal, silently.
+    void setDelegate(PauseModalDelegate* delegate) { this->delegate = delegate; }
+
+protected:
+    PauseModal() = default;
+
+private:
+    PauseModalDelegate* delegate = nullptr;
+};
