@@ -1,0 +1,96 @@
+#include "Modal/EndingModal.h"
+
+#include <string>
+
+#include "Manager/ContrioDataManager.h"
+#include "Manager/PresentDataManager.h"
+#include "Manager/SoundManager.h"
+#include "Modal/CardModal.h"
+#include "Modal/ModalPattern.h"
+#include "engine/app/Director.h"
+#include "engine/render/Sprite.h"
+
+namespace layout {
+constexpr float kCardLift = 100;         // the card's centre above the screen's middle
+constexpr float kPictureTopMargin = 10;  // the ending picture under the card's top edge
+constexpr float kTextGap = 17;           // between the picture and the ending text
+constexpr float kPresentBottom = 10;     // the present line's height plus this is its centre
+constexpr float kOkBelowCard = 74;       // OK's centre under the card's bottom edge
+}  // namespace layout
+
+namespace {
+constexpr const char* kPresentLineFormat = "见面会场收到了「%s」。";
+
+std::string presentLine(const std::string& name) {
+    std::string line = kPresentLineFormat;
+    line.replace(line.find("%s"), 2, name);
+    return line;
+}
+}  // namespace
+
+EndingModal* EndingModal::create(int stageId, ContrioGrade grade) {
+    auto* modal = new EndingModal();
+    return engine::autoreleaseIfBuilt(modal, modal->initWithEnding(stageId, grade));
+}
+
+bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
+    if (!Layer::init()) return false;
+    const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
+    const Contrio stage = ContrioDataManager::getInstance()->getContrioData(stageId);
+    const Present present = PresentDataManager::getInstance()->getPresentData(stageId, grade);
+    const std::string letter = Const::convertContrioGradeToString(grade);
+
+    ModalPattern::addDimLayer(this);
+    container = engine::Node::create();
+    card = engine::Sprite::create("ending_bg.png");
+    const engine::Size cardSize = card->getContentSize();
+    auto* picture = engine::Sprite::create("chara_" + std::to_string(stage.charaId) + "_ending_" + letter + ".png");
+    auto found = stage.result.find(grade);
+    auto* text = CardModal::textLabel(found == stage.result.end() ? "" : found->second, TextBoxes::endingText(cardSize.width));
+    auto* presentLabel = CardModal::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
+    okButton = engine::Button::create("ending_btn_ok.png");
+    if (!text || !presentLabel) return false;
+
+    card->setPosition(visible.width / 2, visible.height / 2 + layout::kCardLift);
+    container->addChild(card, 0, kCardTag);
+
+    const float pictureHeight = picture->getContentSize().height;
+    picture->setPosition(cardSize.width / 2, cardSize.height - pictureHeight / 2 - layout::kPictureTopMargin);
+    card->addChild(picture);
+
+    const float textHeight = text->getContentSize().height;
+    text->setPosition(cardSize.width / 2,
+                      picture->getPositionY() - pictureHeight / 2 - textHeight / 2 - layout::kTextGap);
+    card->addChild(text);
+
+    presentLabel->setPosition(cardSize.width / 2, presentLabel->getContentSize().height + layout::kPresentBottom);
+    card->addChild(presentLabel);
+
+    okButton->setZoomScale(0);
+    okButton->setVisible(false);
+    okButton->setPosition(visible.width / 2, card->getPositionY() - cardSize.height / 2 - layout::kOkBelowCard);
+    okButton->addClickEventListener([this](engine::Ref*) {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        hide();
+    });
+    container->addChild(okButton, 0, kOkButtonTag);
+
+    addChild(container);
+    ModalPattern::swallowTouches(this);
+    return true;
+}
+
+void EndingModal::show() {
+    const float landingY = engine::Director::getInstance()->getVisibleSize().height / 2 + layout::kCardLift;
+    CardModal::dropIn(card, landingY, [this] {
+        okButton->setVisible(true);
+    });
+}
+
+void EndingModal::hide() {
+    okButton->setVisible(false);
+    CardModal::liftOut(card, [this] {
+        if (delegate) delegate->didClose_EndingModalDelegate();
+        removeFromParent();
+    });
+}

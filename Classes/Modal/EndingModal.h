@@ -1,0 +1,43 @@
+#pragma once
+// One ending of one stage on a card that drops in from the top: the ending
+// picture, the ending text and the line naming the present received. OK
+// appears once the card has landed; closing tells the delegate, then the
+// modal removes itself.
+#include "Util/Const.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+
+class EndingModalDelegate {
+public:
+    virtual ~EndingModalDelegate() = default;
+    // The card has left; the modal is still attached and goes right after.
+    virtual void didClose_EndingModalDelegate() = 0;
+};
+
+class EndingModal : public engine::Layer {
+public:
+    // Tags inside the container.
+    static constexpr int kCardTag = 0;
+    static constexpr int kOkButtonTag = 1;
+
+    // The ending of grade `grade` of stage `stageId`; nullptr when the build fails.
+    static EndingModal* create(int stageId, ContrioGrade grade);
+    void setDelegate(EndingModalDelegate* delegate) { this->delegate = delegate; }
+    // Drops the card in from above the screen (0.8 s, bouncing); then OK shows.
+    void show();
+    // Hides OK, lifts the card out (0.2 s), tells the delegate, removes the modal.
+    void hide();
+
+    engine::Node* getCard() const { return card; }
+    engine::Button* getOkButton() const { return okButton; }
+
+protected:
+    EndingModal() = default;
+    bool initWithEnding(int stageId, ContrioGrade grade);
+
+private:
+    EndingModalDelegate* delegate = nullptr;
+    engine::Node* container = nullptr;
+    engine::Node* card = nullptr;
+    engine::Button* okButton = nullptr;
+};
