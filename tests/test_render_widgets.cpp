@@ -1,6 +1,9 @@
 // The scroll view's dragging and gliding and the button's pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/input/EventDispatcher.h"
@@ -52,6 +55,48 @@ TEST_F(RenderWidgets, DragMovesTheListAndStopsAtItsEnds) {
     drag(Vec2(200, 200), -100, 5);
     EXPECT_FLOAT_EQ(view_->getContentOffset().y, -700);
     EXPECT_FLOAT_EQ(view_->getMinOffsetY(), -700);
+}
+
+TEST_F(RenderWidgets, ADragThatStartsOnAButtonInAListScrollsAndClicksNothing) {
+    // A button in the list at (200, 250) on screen, recording its touch phases.
+    struct {
+        Button* button = nullptr;
+        int clicks = 0;
+        std::vector<Widget::TouchEventType> phases;
+    } probe;
+    probe.button = Button::create(test::writeSolidPicture(app_.getWritablePath(), "cell.png", 80, 40, Color4B(0, 0, 0, 255)));
+    probe.button->setZoomScale(0);
+    probe.button->setPosition(100, 850);
+    probe.button->addClickEventListener([&](Ref*) { ++probe.clicks; });
+    probe.button->addTouchEventListener([&](Ref*, Widget::TouchEventType type) { probe.phases.push_back(type); });
+    view_->addChild(probe.button);
+
+    // Within the first few units the press stays the button's.
+    app_.touch(TouchPhase::Began, Vec2(200, 250));
+    app_.touch(TouchPhase::Moved, Vec2(200, 255));
+    EXPECT_TRUE(probe.button->isHighlighted());
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -700);
+    // Past about 10 units the list takes the touch and follows the finger from where it began.
+    app_.touch(TouchPhase::Moved, Vec2(200, 265));
+    app_.touch(TouchPhase::Moved, Vec2(200, 280));
+    app_.touch(TouchPhase::Ended, Vec2(200, 280));
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -670);
+    EXPECT_EQ(probe.clicks, 0);
+    EXPECT_FALSE(probe.button->isHighlighted());
+    ASSERT_FALSE(probe.phases.empty());
+    EXPECT_EQ(probe.phases.front(), Widget::TouchEventType::Began);
+    EXPECT_EQ(probe.phases.back(), Widget::TouchEventType::Canceled);
+    EXPECT_EQ(std::count(probe.phases.begin(), probe.phases.end(), Widget::TouchEventType::Ended), 0);
+
+    // A plain tap, and a press that wobbles less than the drag distance, still click.
+    app_.step(1.0f);
+    const Vec2 onButton = probe.button->convertToWorldSpace(Vec2(40, 20));
+    app_.tap(onButton);
+    app_.touch(TouchPhase::Began, onButton);
+    app_.touch(TouchPhase::Moved, onButton + Vec2(0, 6));
+    app_.touch(TouchPhase::Ended, onButton + Vec2(0, 6));
+    EXPECT_EQ(probe.clicks, 2);
+    EXPECT_FLOAT_EQ(view_->getContentOffset().y, -670);
 }
 
 TEST_F(RenderWidgets, AFlickGlidesOnSlowerAndSlowerUntilItStops) {

@@ -90,6 +90,35 @@ void EventDispatcher::cancelAllTouches() {
             if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&claim.touch);
 }
 
+void EventDispatcher::takeTouchFromDescendants(TouchListener* taker, int touchId) {
+    auto it = claims_.find(touchId);
+    if (!taker || !taker->node_ || it == claims_.end()) return;
+    std::vector<RefPtr<TouchListener>> losers;
+    std::erase_if(it->second.claimants, [&](const RefPtr<TouchListener>& l) {
+        const bool loses = l.get() != taker && l->node_ && isAncestor(taker->node_, l->node_);
+        if (loses) losers.push_back(l);
+        return loses;
+    });
+    const Touch touch = it->second.touch;
+    for (const auto& listener : losers) {
+        Touch copy = touch;
+        if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&copy);
+    }
+}
+
+bool EventDispatcher::stillClaims(int touchId, const TouchListener* listener) const {
+    const auto it = claims_.find(touchId);
+    if (it == claims_.end()) return false;
+    return std::any_of(it->second.claimants.begin(), it->second.claimants.end(),
+                       [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+}
+
+bool EventDispatcher::isAncestor(const Node* ancestor, const Node* node) {
+    for (const Node* n = node ? node->getParent() : nullptr; n; n = n->getParent())
+        if (n == ancestor) return true;
+    return false;
+}
+
 bool EventDispatcher::isLive(const TouchListener& listener) {
     if (!listener.registered_ || !listener.enabled_) return false;
     if (!listener.node_) return true;
@@ -132,13 +161,19 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
         if (claims_.count(id)) dispatchTouch(TouchPhase::Cancelled, id, designPoint);
         Claim claim;
         claim.touch = Touch{id, designPoint, designPoint, designPoint};
+        const Node* swallowedBy = nullptr;
         for (const auto& listener : listenersInOrder()) {
             if (!isLive(*listener) || !listener->onTouchBegan) continue;
+            if (swallowedBy && !(listener->watchesDescendants_ && isAncestor(listener->node_, swallowedBy))) continue;
             const bool claimed = listener->onTouchBegan(&claim.touch);
             // It may have removed itself while answering.
             if (!claimed || !listener->registered_) continue;
             claim.claimants.push_back(listener);
-            if (listener->swallowTouches_) break;
+            if (listener->swallowTouches_ && !swallowedBy) {
+                // Only a scene-graph claimant has descendants' watchers to offer the touch to.
+                if (!listener->node_) break;
+                swallowedBy = listener->node_;
+            }
         }
         if (!claim.claimants.empty()) claims_[id] = std::move(claim);
         return;
@@ -155,6 +190,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
         if (!isLive(*listener)) continue;
         switch (phase) {
             case TouchPhase::Moved:
+                // An earlier claimant may have taken the touch from this one.
+                if (!stillClaims(id, listener.get())) continue;
                 if (listener->onTouchMoved) listener->onTouchMoved(&touch);
                 break;
             case TouchPhase::Ended:

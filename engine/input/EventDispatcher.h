@@ -5,8 +5,9 @@
 // then to listeners of fixed priority 0 and above. A listener whose
 // onTouchBegan answers true claims the touch: its moved, ended and cancelled
 // phases go to the claimants only. A claiming listener that swallows stops
-// the touch from reaching the listeners after it; one that answers false
-// lets it pass even when it swallows.
+// the touch from reaching the listeners after it, except the listeners that
+// watch their node's descendants (a scroll view under its buttons); one that
+// answers false lets it pass even when it swallows.
 #include <functional>
 #include <map>
 #include <vector>
@@ -34,6 +35,10 @@ public:
     // A disabled listener is skipped.
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
+    // A scene-graph listener that watches descendants is offered the touches
+    // its node's descendants claim and swallow, so it can take them over.
+    void setWatchesDescendants(bool watches) { watchesDescendants_ = watches; }
+    bool watchesDescendants() const { return watchesDescendants_; }
     // The node of a scene-graph listener, else nullptr.
     Node* getNode() const { return node_; }
     bool isRegistered() const { return registered_; }
@@ -43,6 +48,7 @@ private:
     TouchListener() = default;
 
     bool swallowTouches_ = false;
+    bool watchesDescendants_ = false;
     bool enabled_ = true;
     bool registered_ = false;
     Node* node_ = nullptr;
@@ -68,6 +74,10 @@ public:
     // Sends onTouchCancelled to every claimant and forgets all touches in progress.
     void cancelAllTouches();
 
+    // `taker` keeps touch `touchId` for itself: the claimants whose node lies
+    // under the taker's node get onTouchCancelled and nothing more of it.
+    void takeTouchFromDescendants(TouchListener* taker, int touchId);
+
     // Delivers one phase of touch `id` at `designPoint`.
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
 
@@ -78,6 +88,8 @@ private:
     };
     std::vector<RefPtr<TouchListener>> listenersInOrder() const;
     static bool isLive(const TouchListener& listener);
+    static bool isAncestor(const Node* ancestor, const Node* node);
+    bool stillClaims(int touchId, const TouchListener* listener) const;
 
     std::vector<RefPtr<TouchListener>> listeners_;
     std::map<int, Claim> claims_;

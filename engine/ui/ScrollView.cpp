@@ -16,6 +16,8 @@ const char* const kGlideKey = "scroll_view_glide";
 constexpr float kFrictionPerSecond = 0.95f;
 constexpr float kStopSpeed = 5.0f;
 constexpr float kMaxSpeed = 6000.0f;
+// Vertical travel (design units) after which a touch is a drag of the list.
+constexpr float kDragStartDistance = 10.0f;
 }  // namespace
 
 ScrollView* ScrollView::create() {
@@ -27,9 +29,9 @@ bool ScrollView::init() {
     if (!Node::init()) return false;
     container_ = Node::create();
     Node::addChild(container_, 0);
-    listener_ = TouchListener::create();
-    listener_->retain();
-    listener_->setSwallowTouches(false);
+    listener_ = addTouchListener(this, false);
+    // Sees the touches its buttons claim, so a drag that starts on one still scrolls.
+    listener_->setWatchesDescendants(true);
     listener_->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
     listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
     listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
@@ -37,14 +39,7 @@ bool ScrollView::init() {
     return true;
 }
 
-ScrollView::~ScrollView() {
-    if (listener_) {
-        if (Director::getInstance()->getEventDispatcher()) {
-            Director::getInstance()->getEventDispatcher()->removeListener(listener_);
-        }
-        listener_->release();
-    }
-}
+ScrollView::~ScrollView() = default;  // Node's destructor drops the listener
 
 void ScrollView::setContentSize(const Size& size) {
     Node::setContentSize(size);
@@ -76,6 +71,7 @@ Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
 void ScrollView::setEnabled(bool enabled) {
     enabled_ = enabled;
     if (!enabled) {
+        tracking_ = false;
         dragging_ = false;
         velocity_ = 0.0f;
         pendingDrag_ = 0.0f;
@@ -90,16 +86,13 @@ void ScrollView::addChild(Node* child, int z) { container_->addChild(child, z); 
 
 void ScrollView::onEnter() {
     Node::onEnter();
-    Director* director = Director::getInstance();
-    director->getEventDispatcher()->addListenerWithSceneGraphPriority(listener_, this);
-    director->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0.0f, Scheduler::kRepeatForever,
-                                       0.0f, kGlideKey);
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { update(dt); }, this, 0.0f,
+                                                      Scheduler::kRepeatForever, 0.0f, kGlideKey);
 }
 
 void ScrollView::onExit() {
-    Director* director = Director::getInstance();
-    director->getScheduler()->unschedule(kGlideKey, this);
-    director->getEventDispatcher()->removeListener(listener_);
+    Director::getInstance()->getScheduler()->unschedule(kGlideKey, this);
+    tracking_ = false;
     dragging_ = false;
     velocity_ = 0.0f;
     Node::onExit();
@@ -108,17 +101,30 @@ void ScrollView::onExit() {
 bool ScrollView::onTouchBegan(Touch* touch) {
     if (!enabled_ || !isVisibleInTree()) return false;
     if (!containsWorldPoint(touch->getLocation())) return false;
-    dragging_ = true;
+    tracking_ = true;
+    dragging_ = false;
     velocity_ = 0.0f;  // a touch catches a glide
     pendingDrag_ = 0.0f;
     return true;
 }
 
 void ScrollView::onTouchMoved(Touch* touch) {
-    if (!dragging_) return;
-    const Vec2 now = convertToNodeSpace(touch->getLocation());
-    const Vec2 before = convertToNodeSpace(touch->previousLocation);
-    const float dy = now.y - before.y;
+    if (!tracking_) return;
+    if (!dragging_) {
+        // A press that barely moves stays a tap for what lies under the finger.
+        if (std::fabs(touch->getLocation().y - touch->getStartLocation().y) < kDragStartDistance) return;
+        dragging_ = true;
+        RefPtr<ScrollView> keep(this);  // a cancelled button's handler may remove the list
+        Director::getInstance()->getEventDispatcher()->takeTouchFromDescendants(listener_, touch->id);
+        if (!tracking_) return;
+        // The content catches up with the finger from where the touch began.
+        scrollBy(convertToNodeSpace(touch->getLocation()).y - convertToNodeSpace(touch->getStartLocation()).y);
+        return;
+    }
+    scrollBy(convertToNodeSpace(touch->getLocation()).y - convertToNodeSpace(touch->getPreviousLocation()).y);
+}
+
+void ScrollView::scrollBy(float dy) {
     const float oldY = getContentOffset().y;
     setContentOffset(Vec2(getContentOffset().x, oldY + dy));
     pendingDrag_ += getContentOffset().y - oldY;
@@ -126,6 +132,7 @@ void ScrollView::onTouchMoved(Touch* touch) {
 
 void ScrollView::onTouchEnded(Touch*) {
     // The glide keeps the speed measured over the last frames of the drag.
+    tracking_ = false;
     dragging_ = false;
     pendingDrag_ = 0.0f;
 }

@@ -2,7 +2,9 @@
 // A vertical scroll view: a view box of its content size that clips an inner
 // container, which a drag moves up and down within its bounds and which glides
 // on after a flick, slowing down. By default it does not swallow touches, so
-// what lies under it sees the same touches (taps on cells).
+// what lies under it sees the same touches (taps on cells). A touch becomes a
+// drag after 10 design units of vertical travel; then the view takes it from
+// the buttons inside it (they see it cancelled, never clicked).
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -39,6 +41,7 @@ public:
     bool isEnabled() const { return enabled_; }
     void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const;
+    // The current touch has travelled far enough to move the list.
     bool isDragging() const { return dragging_; }
     // Speed of the glide in design units per second (0 when still).
     float getGlideSpeed() const { return velocity_; }
@@ -61,11 +64,14 @@ protected:
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
     float clampOffsetY(float y) const;
+    // Moves the content by `dy` (clamped) and counts it towards the flick speed.
+    void scrollBy(float dy);
 
     Direction direction_ = Direction::Vertical;
     Node* container_ = nullptr;  // a child of this node
     TouchListener* listener_ = nullptr;
     bool enabled_ = true;
+    bool tracking_ = false;  // a touch that began inside is down
     bool dragging_ = false;
     float pendingDrag_ = 0.0f;  // movement since the last update
     float velocity_ = 0.0f;
