@@ -46,7 +46,6 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
     char charaName[32];
     std::snprintf(charaName, sizeof charaName, "chara_%d.png", charaId);
     charaPicture = engine::Sprite::create(charaName);
-    if (!charaPicture) return false;
     charaPicture->setPosition(visible.width / 2, -charaPicture->getContentSize().height / 2);
     addChild(charaPicture);
 

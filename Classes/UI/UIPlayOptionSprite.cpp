@@ -31,17 +31,15 @@ bool UIPlayOptionSprite::init(const std::string& text, bool footprints, bool alr
     setAnchorPoint(engine::Vec2(0, 0));
 
     auto* background = engine::NineSliceSprite::create(kBackground);
-    if (!background) return false;
     background->setPreferredSize(size);
     background->setPosition(0, 0);
     addChild(background);
     setContentSize(background->getContentSize());
 
     if (footprints && alreadySelected) {
-        if (auto* mark = engine::Sprite::create(isGameOver ? kMarkGameOver : kMarkRead)) {
-            mark->setPosition(size.width / 2 - layout::kMarkInset, size.height / 2 - layout::kMarkInset);
-            addChild(mark);
-        }
+        auto* mark = engine::Sprite::create(isGameOver ? kMarkGameOver : kMarkRead);
+        mark->setPosition(size.width / 2 - layout::kMarkInset, size.height / 2 - layout::kMarkInset);
+        addChild(mark);
     }
 
     const TextBoxes::Box& box = TextBoxes::kCard;

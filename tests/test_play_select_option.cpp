@@ -1,0 +1,199 @@
+// The answer modal and its cards: where the cards stand, which mark a card
+// shows, and the timing from show() to the reported choice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "Modal/SelectOptionModal.h"
+#include "UI/UIPlayOptionSprite.h"
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/NineSliceSprite.h"
+#include "engine/text/Label.h"
+#include "support/game_sandbox.h"
+
+namespace {
+
+using engine::Vec2;
+
+struct ChoiceRecorder : SelectOptionModalDelegate {
+    void didSelectOption_SelectOptionModal(int optionId) override { chosen.push_back(optionId); }
+    std::vector<int> chosen;
+};
+
+Option option(int id, const std::string& text, OptionValue value = OptionValue::Normal, bool alreadySelected = false) {
+    Option made;
+    made.id = id;
+    made.text = text;
+    made.value = value;
+    made.alreadySelected = alreadySelected;
+    return made;
+}
+
+class SelectOptionModalTest : public testsupport::GameSandboxTest {
+protected:
+    void SetUp() override {
+        GameSandboxTest::SetUp();
+        auto* files = engine::FileUtils::getInstance();
+        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+        headless.step(0);
+    }
+
+    SelectOptionModal* open(const std::vector<Option>& options, bool footprints = true) {
+        SelectOptionModal* modal = SelectOptionModal::create(3, options, footprints);
+        if (!modal) return nullptr;
+        modal->setDelegate(&recorder);
+        scene->addChild(modal, 5);
+        return modal;
+    }
+    static int clicks(const engine::HeadlessApp& app) {
+        int count = 0;
+        for (const std::string& effect : app.getAudio()->playedEffects()) count += effect.ends_with("click.ogg");
+        return count;
+    }
+
+    engine::HeadlessApp headless;
+    engine::Scene* scene = nullptr;
+    ChoiceRecorder recorder;
+};
+
+// Card centres relative to the stack's reference point (W/2, H - 270).
+struct StackCase {
+    int options;
+    std::vector<float> centreOffsets;  // lowest (first offered) card first
+};
+
+TEST_F(SelectOptionModalTest, CardsStackUpwardFromStartY) {
+    const std::vector<StackCase> cases = {
+        {1, {-108}},
+        {2, {-216, 0}},
+        {3, {-324, -108, 108}},
+    };
+    for (const StackCase& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::vector<Option> options;
+        for (int i = 0; i < c.options; ++i) options.push_back(option(i, "答" + std::to_string(i)));
+        SelectOptionModal* modal = open(options);
+        ASSERT_NE(modal, nullptr);
+        const auto views = modal->getCardViews();  // offered order until show()
+        ASSERT_EQ(views.size(), c.centreOffsets.size());
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            EXPECT_EQ(views[i].optionId, static_cast<int>(i));
+            EXPECT_EQ(views[i].text, "答" + std::to_string(i));
+            EXPECT_NEAR(views[i].worldCentre.x, 320, 1e-3);
+            EXPECT_NEAR(views[i].worldCentre.y, 1136 - 270 + c.centreOffsets[i], 1e-3);
+        }
+        modal->removeFromParent();
+    }
+}
+
+TEST_F(SelectOptionModalTest, CardMarksFollowFootprintsAndRating) {
+    struct MarkCase {
+        bool footprints, alreadySelected, isGameOver;
+        const char* mark;  // "" for none
+    };
+    const std::vector<MarkCase> cases = {
+        {true, true, false, "play_option_read.png"},
+        {true, true, true, "play_option_gameover.png"},
+        {false, true, false, ""},
+        {false, true, true, ""},
+        {true, false, true, ""},
+        {true, false, false, ""},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.footprints << c.alreadySelected << c.isGameOver);
+        UIPlayOptionSprite* card = UIPlayOptionSprite::create("一个回答", c.footprints, c.alreadySelected, c.isGameOver);
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getContentSize(), engine::Size(600, 216));
+        std::string mark;
+        for (engine::Node* child : card->getChildren()) {
+            if (auto* background = dynamic_cast<engine::NineSliceSprite*>(child)) {
+                EXPECT_EQ(background->getContentSize(), engine::Size(600, 216));
+                EXPECT_EQ(background->getPosition(), Vec2(0, 0));
+            } else if (auto* label = dynamic_cast<engine::Label*>(child)) {
+                EXPECT_EQ(label->getPosition(), Vec2(0, -2));
+                EXPECT_EQ(label->getDimensions(), engine::Size(510, 0));
+                EXPECT_FLOAT_EQ(label->getLineHeight(), 40);
+                EXPECT_EQ(label->getTextColor(), (engine::Color4B{0x33, 0x33, 0x33, 255}));
+            } else if (auto* picture = dynamic_cast<engine::Sprite*>(child)) {
+                mark = picture->getTexture()->getPath();
+                EXPECT_EQ(picture->getPosition(), Vec2(270, 78));
+            }
+        }
+        EXPECT_EQ(mark.empty(), std::string(c.mark).empty());
+        EXPECT_TRUE(mark.ends_with(c.mark)) << mark;
+    }
+}
+
+TEST_F(SelectOptionModalTest, ChoiceCountsFromReadyAndReportsTheIdAfterPointEightSeconds) {
+    // Option 1 was filtered out by the scene: ids are not positions in the offered list.
+    SelectOptionModal* modal = open({option(0, "甲"), option(2, "乙"), option(3, "丙")});
+    ASSERT_NE(modal, nullptr);
+    modal->show();
+    const auto views = modal->getCardViews();
+    auto centreOf = [&](int id) {
+        for (const auto& view : views) {
+            if (view.optionId == id) return view.worldCentre;
+        }
+        return Vec2(-1, -1);
+    };
+
+    headless.stepFor(0.69f);
+    headless.tap(centreOf(2));
+    EXPECT_FALSE(modal->isAcceptingTaps());
+    EXPECT_EQ(clicks(headless), 0);
+    headless.stepFor(0.02f);
+    ASSERT_TRUE(modal->isAcceptingTaps());
+    headless.stepFor(0.2f);  // the last pop-in ends 0.7 + 0.05 * 2 + 0.2 s after show()
+    for (engine::Node* item : scene->getChildren().back()->getChildren().back()->getChildren()) {
+        EXPECT_FLOAT_EQ(item->getChildren().front()->getScale(), 1.0f);
+    }
+
+    headless.tap(centreOf(2));
+    EXPECT_EQ(clicks(headless), 1);
+    headless.tap(centreOf(3));  // a second tap changes nothing
+    EXPECT_EQ(clicks(headless), 1);
+    headless.stepFor(0.79f);
+    EXPECT_TRUE(recorder.chosen.empty());
+    EXPECT_EQ(modal->getParent(), scene);
+    headless.stepFor(0.02f);
+    EXPECT_EQ(recorder.chosen, std::vector<int>{2});
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    headless.stepFor(1.0f);
+    EXPECT_EQ(recorder.chosen, std::vector<int>{2});
+}
+
+TEST_F(SelectOptionModalTest, EmptyListDimsAndShowsTheCounterpartButOffersNothing) {
+    SelectOptionModal* modal = open({});
+    ASSERT_NE(modal, nullptr);
+    modal->show();
+    headless.stepFor(1.0f);
+    EXPECT_TRUE(modal->getCardViews().empty());
+    auto* dim = dynamic_cast<engine::ColorLayer*>(modal->getChildByTag(999));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_EQ(dim->getOpacity(), 100);
+    headless.tap(Vec2(320, 1136 - 270));
+    headless.stepFor(2.0f);
+    EXPECT_TRUE(recorder.chosen.empty());
+    EXPECT_EQ(modal->getParent(), scene);
+}
+
+TEST_F(SelectOptionModalTest, WithoutDelegateAChoiceOnlyCloses) {
+    SelectOptionModal* modal = open({option(0, "甲")});
+    ASSERT_NE(modal, nullptr);
+    modal->setDelegate(nullptr);
+    modal->show();
+    headless.stepFor(0.8f);
+    headless.tap(modal->getCardViews().front().worldCentre);
+    headless.stepFor(0.9f);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+}  // namespace
