@@ -8,6 +8,7 @@
 #include "Manager/ContrioDataManager.h"
 #include "ScriptCheck.h"
 #include "TextFit.h"
+#include "Util/PlayRules.h"
 #include "Util/UtilJson.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/Font.h"
@@ -40,7 +41,7 @@ std::set<FaultKey> keysOf(const std::vector<ScriptCheck::Fault>& faults) {
 // clear line the run ends on (None for game over, a stuck run or a bad answer).
 ContrioGrade replay(const Contrio& stage, const std::vector<int>& answers) {
     int at = 0;
-    int life = ScriptCheck::kStartLife;
+    int life = PlayRules::kStartLife;
     std::set<int> items;
     size_t next = 0;
     for (int steps = 0; steps < 1000; ++steps) {
@@ -53,7 +54,7 @@ ContrioGrade replay(const Contrio& stage, const std::vector<int>& answers) {
             const Option& option = comment.options[id];
             if (!option.needItem.isNull() && !items.count(option.needItem.id)) return ContrioGrade::None;
             if (!option.getItem.isNull()) items.insert(option.getItem.id);
-            life -= ScriptCheck::lifeLoss(option.value);
+            life = PlayRules::lifeAfter(life, option.value);
             at = option.nextId;
         } else if (comment.gameover) {
             return ContrioGrade::None;
@@ -81,6 +82,8 @@ TEST_F(ScriptCheckTest, BrokenFixturesReportExactlyTheirFaults) {
           {FaultKind::NextIdOutOfRange, 0, 2},
           {FaultKind::CommentIdNotPosition, 1, none},
           {FaultKind::NextIdOutOfRange, 2, none},
+          // Play looks the card of id 5 up as position 5: the line behind position 1 is never shown.
+          {FaultKind::UnreachableComment, 2, none},
           {FaultKind::GradeUnreachable, none, none}}},  // A and B, one key
         {"plain_loop.json",
          {{FaultKind::PlainLoop, 1, none},
@@ -97,6 +100,8 @@ TEST_F(ScriptCheckTest, BrokenFixturesReportExactlyTheirFaults) {
           {FaultKind::EndWithOptions, 7, none},
           {FaultKind::MissingEndingText, none, none},
           {FaultKind::GradeUnreachable, none, none}}},
+        // Five cards only for a run holding both items, which two questions hand out in turn.
+        {"crowded.json", {{FaultKind::TooManyCards, 2, none}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -120,6 +125,20 @@ TEST_F(ScriptCheckTest, RoutesAreShortestAndReplayToTheirGrade) {
     }
     EXPECT_EQ(report.routes[ContrioGrade::S].answers.front(), 0);  // S needs the item of answer 0
     EXPECT_EQ(report.routes[ContrioGrade::B].lifeLeft, 9);
+}
+
+TEST_F(ScriptCheckTest, CardStacksFollowTheItemsHeldAndMergedLinesAreListed) {
+    ScriptCheck::StageReport crowded = ScriptCheck::checkStage(load("crowded.json"));
+    EXPECT_EQ(crowded.mostCards, 5);
+    EXPECT_EQ(crowded.cardStacks[2], (std::set<std::vector<int>>{{0, 1, 2}, {0, 1, 2, 3}, {0, 1, 2, 4}, {0, 1, 2, 3, 4}}));
+
+    // Great and Normal answers of line 1 both lead to line 2; the crazy one
+    // loops back alone and the game-over one has its own line.
+    ScriptCheck::StageReport sound = ScriptCheck::checkStage(load("sound.json"));
+    ASSERT_EQ(sound.mergedLines.size(), 1u);
+    EXPECT_EQ(sound.mergedLines[0].comment, 2);
+    EXPECT_EQ(sound.mergedLines[0].answers, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}}));
+    EXPECT_TRUE(sound.faults.empty());  // a note for the author, never a fault
 }
 
 TEST_F(ScriptCheckTest, LifeDecidesReachabilityAndPlainLinesCostNoAnswer) {
@@ -196,4 +215,33 @@ TEST_F(ScriptCheckTest, TextFitMeasuresWithTheGameFontAndPictureSizes) {
                                   {FaultKind::TextTooLong, 2, 0},
                                   {FaultKind::TextTooLong, -1, -1},
                                   {FaultKind::PictureMissing, -1, -1}}));
+}
+
+TEST_F(ScriptCheckTest, AnswerTextsStayBelowTheTopOfTheScreen) {
+    engine::FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    engine::FileUtils::getInstance()->addSearchPath("fonts");
+    engine::FontCache::shared().setFallbackFonts({});
+    const std::string oneLine = "好", threeLines = std::string(40, 'w') + " " + std::string(3, 'w') + " w w w w";
+    Contrio stage;
+    stage.comments.resize(1);
+    for (int k = 0; k < 4; ++k) {
+        Option option;
+        option.id = k;
+        option.text = k == 3 ? threeLines : oneLine;
+        stage.comments[0].options.push_back(option);
+    }
+    struct Case {
+        std::vector<int> stack;
+        std::set<FaultKey> faults;
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3}, {{FaultKind::CardOffScreen, 0, 3}}},  // the long answer on top of four
+        {{3, 0, 1, 2}, {}},                                  // the long answer lowest
+        {{0, 1, 3}, {}},                                     // three cards leave room above
+    };
+    for (const Case& c : cases) {
+        ScriptCheck::StageReport report;
+        report.cardStacks[0] = {c.stack};
+        EXPECT_EQ(keysOf(ScriptCheck::checkCardStacks(stage, report)), c.faults);
+    }
 }

@@ -8,6 +8,9 @@ constexpr const char* kFont = "rounded-mplus-1m-bold.ttf";
 constexpr int kTextColor = 0x1A1A1A;
 constexpr int kBalloonTextColor = 0x333333;
 
+// The show-all screen every box is laid out on, in design units.
+constexpr float kScreenWidth = 640, kScreenHeight = 1136;
+
 // Label settings of one kind of box, in design units.
 struct Box {
     float fontSize;
@@ -32,6 +35,14 @@ constexpr float balloonTextRoom(float pictureHeight) {
 // Answer card: 600 x 216 with a 510-wide text; kCardMargin stays free above and below.
 constexpr float kCardHeight = 216, kCardTextWidth = 510, kCardMargin = 20;
 constexpr Box kCard{kBalloonFontSize, kCardTextWidth, kBalloonLineHeight, false};
+// The cards touch and stack upward around kCardStackDrop below the screen's
+// top; the text sits kCardTextOffsetY from its card's centre.
+constexpr float kCardStackDrop = 270, kCardTextOffsetY = -2;
+// Centre height of card `index` (0 the lowest) of `count` on a screen `screenHeight` high.
+constexpr float cardCentreY(int count, int index, float screenHeight) {
+    float startY = -(count / 2) * kCardHeight - (count % 2 ? kCardHeight / 2 : 0);
+    return screenHeight - kCardStackDrop + startY + kCardHeight * index;
+}
 
 // The intro types the title on one line across the screen, kIntroTitleMargin
 // short of its width.
@@ -46,8 +57,14 @@ constexpr Box description(float plateWidth) { return {25, plateWidth, 38, true};
 constexpr int kDescriptionLines = 3;
 
 // Ending card: the ending text and the present line wrap kEndingSideMargin
-// short of the card's width.
+// short of the card's width. The picture hangs kEndingPictureTop below the
+// card's top, the text starts kEndingTextGap under the picture, and the
+// present line's centre stands its own height plus kEndingPresentBottom above
+// the card's bottom.
 constexpr float kEndingSideMargin = 40;
+constexpr float kEndingPictureTop = 10, kEndingTextGap = 17, kEndingPresentBottom = 10;
+// The present line; %s is the present's name.
+constexpr const char* kPresentLineFormat = "见面会场收到了「%s」。";
 constexpr Box endingText(float cardWidth) { return {25, cardWidth - kEndingSideMargin, 32, false}; }
 constexpr Box endingPresent(float cardWidth) { return {23, cardWidth - kEndingSideMargin, 0, false}; }
 

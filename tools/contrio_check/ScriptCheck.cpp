@@ -6,15 +6,9 @@
 #include <set>
 #include <tuple>
 
-namespace ScriptCheck {
+#include "Util/PlayRules.h"
 
-int lifeLoss(OptionValue value) {
-    switch (value) {
-        case OptionValue::Crasy: return 3;
-        case OptionValue::Bad: return 1;
-        default: return 0;
-    }
-}
+namespace ScriptCheck {
 
 std::string faultName(FaultKind kind) {
     switch (kind) {
@@ -29,6 +23,7 @@ std::string faultName(FaultKind kind) {
         case FaultKind::EndWithOptions: return "ending line with options";
         case FaultKind::UnobtainableItem: return "needed item never obtainable";
         case FaultKind::NoAnswerOffered: return "question with no answer on offer";
+        case FaultKind::TooManyCards: return "more answers on offer than cards fit";
         case FaultKind::GradeUnreachable: return "grade unreachable";
         case FaultKind::MissingEndingText: return "missing ending text";
         case FaultKind::EmptyField: return "empty field";
@@ -36,6 +31,7 @@ std::string faultName(FaultKind kind) {
         case FaultKind::PresentPlaceOutOfRange: return "present place out of range";
         case FaultKind::PresentPlaceShared: return "presents share a place";
         case FaultKind::TextTooLong: return "text too long";
+        case FaultKind::CardOffScreen: return "answer card text above the screen";
         case FaultKind::MissingGlyph: return "character missing from the font";
         case FaultKind::PictureMissing: return "picture missing";
     }
@@ -75,6 +71,7 @@ public:
                 for (const Item* item : {&option.needItem, &option.getItem}) {
                     if (!item->isNull() && !itemBits_.count(item->id) && itemBits_.size() < 64) {
                         itemBits_[item->id] = 1ull << itemBits_.size();
+                        items_.push_back(*item);
                     }
                 }
             }
@@ -90,8 +87,8 @@ public:
     // clear of a grade taken from the queue is the shortest way to it.
     void run() {
         if (stage_.comments.empty()) return;
-        push({0, kStartLife, 0}, 0, std::nullopt, true);
-        std::set<int> stuck;
+        push({0, PlayRules::kStartLife, 0}, 0, std::nullopt, true);
+        std::set<int> stuck, crowded;
         while (!queue_.empty()) {
             State state = queue_.front();
             queue_.pop_front();
@@ -102,23 +99,31 @@ public:
             const Comment& comment = stage_.comments[state.comment];
             int distance = distance_[state];
             if (comment.hasOption()) {
-                bool any = false;
-                for (size_t k = 0; k < comment.options.size(); ++k) {
-                    const Option& option = comment.options[k];
-                    if (!holds(state, option.needItem)) continue;
-                    any = true;
-                    offered_[state.comment][k] = true;
-                    int life = std::max(0, state.life - lifeLoss(option.value));
+                std::vector<Option> offered = PlayRules::offeredOptions(comment, held(state));
+                std::vector<int> stack;
+                for (const Option& card : offered) stack.push_back(card.id);
+                report_.cardStacks[state.comment].insert(stack);
+                report_.mostCards = std::max(report_.mostCards, static_cast<int>(offered.size()));
+                if (offered.size() > static_cast<size_t>(kMaxCards) && crowded.insert(state.comment).second) {
+                    report_.faults.push_back({FaultKind::TooManyCards, state.comment, -1,
+                                              std::to_string(offered.size()) + " cards holding " + heldNames(state)});
+                }
+                if (offered.empty() && stuck.insert(state.comment).second) {
+                    report_.faults.push_back({FaultKind::NoAnswerOffered, state.comment, -1,
+                                              "every answer needs an item the run does not hold"});
+                }
+                for (const Option& card : offered) {
+                    // Play takes the chosen card's id as the option's position.
+                    if (card.id < 0 || card.id >= static_cast<int>(comment.options.size())) continue;
+                    const Option& option = comment.options[card.id];
+                    offered_[state.comment][card.id] = true;
+                    int life = PlayRules::lifeAfter(state.life, option.value);
                     if (life <= 0) {
                         report_.lifeCanRunOut = true;
                         continue;
                     }
                     State next{option.nextId, life, state.items | bit(option.getItem)};
-                    push(next, distance + 1, Step{state, static_cast<int>(k)}, false);
-                }
-                if (!any && stuck.insert(state.comment).second) {
-                    report_.faults.push_back({FaultKind::NoAnswerOffered, state.comment, -1,
-                                              "every answer needs an item the run does not hold"});
+                    push(next, distance + 1, Step{state, card.id}, false);
                 }
             } else if (comment.gameover) {
                 continue;
@@ -142,8 +147,18 @@ private:
         return found == itemBits_.end() ? 0 : found->second;
     }
 
-    bool holds(const State& state, const Item& need) const {
-        return need.isNull() || (state.items & bit(need)) != 0;
+    std::vector<Item> held(const State& state) const {
+        std::vector<Item> items;
+        for (const Item& item : items_) {
+            if (state.items & bit(item)) items.push_back(item);
+        }
+        return items;
+    }
+
+    std::string heldNames(const State& state) const {
+        std::string names;
+        for (const Item& item : held(state)) names += (names.empty() ? "" : ", ") + std::to_string(item.id) + " " + item.name;
+        return names.empty() ? "no item" : names;
     }
 
     void push(const State& state, int distance, std::optional<Step> step, bool front) {
@@ -172,6 +187,7 @@ private:
     const Contrio& stage_;
     StageReport& report_;
     std::map<int, unsigned long long> itemBits_;
+    std::vector<Item> items_;  // the stage's distinct items, in bit order
     std::vector<std::vector<bool>> offered_;
     std::vector<bool> visited_;
     std::deque<State> queue_;
@@ -249,6 +265,22 @@ void checkFields(const Contrio& stage, StageReport& report) {
     }
 }
 
+// Lines that answers of different ratings lead to, counting only answers a run can choose.
+void listMergedLines(const Contrio& stage, const Walker& walker, StageReport& report) {
+    std::map<int, std::vector<std::pair<int, int>>> arrivals;
+    for (int c = 0; c < static_cast<int>(stage.comments.size()); ++c) {
+        const Comment& comment = stage.comments[c];
+        for (int k = 0; k < static_cast<int>(comment.options.size()); ++k) {
+            if (walker.visited(c) && walker.offered(c, k)) arrivals[comment.options[k].nextId].push_back({c, k});
+        }
+    }
+    for (const auto& [target, answers] : arrivals) {
+        std::set<OptionValue> ratings;
+        for (auto [c, k] : answers) ratings.insert(stage.comments[c].options[k].value);
+        if (ratings.size() > 1) report.mergedLines.push_back({target, answers});
+    }
+}
+
 }  // namespace
 
 StageReport checkStage(const Contrio& stage) {
@@ -285,6 +317,7 @@ StageReport checkStage(const Contrio& stage) {
             }
         }
     }
+    listMergedLines(stage, walker, report);
     for (ContrioGrade grade : kGrades) {
         if (!report.routes[grade].reachable) {
             report.faults.push_back({FaultKind::GradeUnreachable, -1, -1, Const::convertContrioGradeToString(grade)});

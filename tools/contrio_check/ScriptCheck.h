@@ -1,8 +1,9 @@
 #pragma once
 // Static analysis of a stage script: the faults that would hang, crash or
-// dead-end a run, and which endings a player can reach, walked with the same
-// rules as the play scene (LIFE, items, game-over lines).
+// dead-end a run, and which endings a player can reach, walked with the play
+// scene's own rules (PlayRules: LIFE, the options on offer) and its game-over lines.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,8 @@
 
 namespace ScriptCheck {
 
-// LIFE at the start of every run, and what the play scene takes per rating.
-constexpr int kStartLife = 10;
-int lifeLoss(OptionValue value);
+// The answer modal has room for four cards: a fifth one's centre lies above the screen.
+constexpr int kMaxCards = 4;
 
 enum class FaultKind {
     StageUnreadable,       // the stage file is missing, empty or not a complete stage
@@ -27,6 +27,7 @@ enum class FaultKind {
     EndWithOptions,        // a clear or game-over line that also asks: play shows the question and never ends
     UnobtainableItem,      // an answer needing an item no earlier answer on any path gives
     NoAnswerOffered,       // a question reached with every answer locked: the run is stuck
+    TooManyCards,          // a question that can offer more than kMaxCards answers
     GradeUnreachable,      // S, A or B cannot be earned
     MissingEndingText,     // no ending text for S, A or B
     EmptyField,            // title, name or description is empty
@@ -34,6 +35,7 @@ enum class FaultKind {
     PresentPlaceOutOfRange,  // a prop place outside 0..9
     PresentPlaceShared,    // two presents of a stage stand on the same place
     TextTooLong,           // a text overflows the box the game shows it in
+    CardOffScreen,         // an answer's text reaches above the screen in the card stack
     MissingGlyph,          // a character no font of the game can draw
     PictureMissing,        // a picture a text box is measured against is not there
 };
@@ -53,6 +55,13 @@ struct Route {
     int lifeLeft = 0;
 };
 
+// A line that answers of different ratings lead to: it has to read right
+// after each of them. A note for the author, not a fault.
+struct MergedLine {
+    int comment = -1;
+    std::vector<std::pair<int, int>> answers;  // (comment, option) positions
+};
+
 struct StageReport {
     int stageId = -1;
     int comments = 0;
@@ -60,7 +69,11 @@ struct StageReport {
     int items = 0;            // distinct items handed out
     int gameOverAnswers = 0;  // answers rated GameOver
     bool lifeCanRunOut = false;  // some run ends because LIFE reached 0
+    int mostCards = 0;        // the most answers any question can offer
     std::map<ContrioGrade, Route> routes;  // S, A, B
+    // Per question, every list of option ids it can offer, in card order (lowest first).
+    std::map<int, std::set<std::vector<int>>> cardStacks;
+    std::vector<MergedLine> mergedLines;
     std::vector<Fault> faults;
 };
 

@@ -1,6 +1,9 @@
 #include "TextFit.h"
 
 #include <cstdio>
+#include <set>
+
+#include "UI/TextBoxes.h"
 
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
@@ -11,25 +14,7 @@ namespace ScriptCheck {
 
 namespace {
 
-constexpr const char* kFont = "rounded-mplus-1m-bold.ttf";
-constexpr float kVisibleWidth = 640;
-
-// Label settings of one kind of text box, as the showing code sets them.
-struct Box {
-    float fontSize;
-    float width;       // 0: one line, as wide as the text
-    float lineHeight;  // 0: the font's own
-    bool breakAnywhere;
-};
-
-// The balloon: font 30, wrapped to the picture width - 50, 40 from line to line.
-// The text block is centred 12 above the picture's middle; it must stay 20
-// inside the top edge, which leaves the tail clear at the bottom.
-constexpr float kBalloonFont = 30, kBalloonLine = 40, kBalloonSideMargin = 50, kBalloonTopMargin = 20, kBalloonLift = 12;
-// The answer card is 600 x 216 with a 510-wide text; 20 stays free above and below.
-constexpr float kCardWidth = 510, kCardHeight = 216, kCardMargin = 20;
-// The stage description under the title plate holds three lines.
-constexpr int kDescriptionLines = 3;
+using TextBoxes::Box;
 
 struct Measured {
     engine::Size size;
@@ -38,11 +23,11 @@ struct Measured {
 };
 
 std::optional<Measured> measure(const std::string& text, const Box& box) {
-    engine::Label* label = engine::Label::createWithTTF("", kFont, box.fontSize);
+    engine::Label* label = engine::Label::createWithTTF("", TextBoxes::kFont, box.fontSize);
     if (!label) return std::nullopt;
     label->setDimensions(box.width, 0);
     if (box.lineHeight > 0) label->setLineHeight(box.lineHeight);
-    label->setLineBreakWithoutSpace(box.breakAnywhere);
+    label->setLineBreakWithoutSpace(box.breakWithoutSpace);
     label->setString(text);
     return Measured{label->getContentSize(), label->getLineCount(), label->getMissingCharacters()};
 }
@@ -76,6 +61,11 @@ std::string utf8(const std::u32string& text) {
     return out;
 }
 
+std::string presentLine(const std::string& name) {
+    std::string line = TextBoxes::kPresentLineFormat;
+    return line.replace(line.find("%s"), 2, name);
+}
+
 std::string number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -91,7 +81,7 @@ public:
                                  const std::string& what) {
         std::optional<Measured> measured = measure(text, box);
         if (!measured) {
-            faults_.push_back({FaultKind::MissingGlyph, comment, option, std::string("font ") + kFont + " unusable"});
+            faults_.push_back({FaultKind::MissingGlyph, comment, option, std::string("font ") + TextBoxes::kFont + " unusable"});
             return std::nullopt;
         }
         if (!measured->missing.empty()) {
@@ -153,13 +143,13 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
             balloons = {&left, &right};
         }
         // Missing characters are the same in every balloon: report them once.
-        fit.take(comment.text, Box{kBalloonFont, 0, kBalloonLine, false}, c, -1, "line");
+        fit.take(comment.text, Box{TextBoxes::kBalloonFontSize, 0, TextBoxes::kBalloonLineHeight, false}, c, -1, "line");
         for (const Balloon* balloon : balloons) {
             if (!*balloon->size) continue;
             const engine::Size& picture = **balloon->size;
-            auto measured = measure(comment.text, Box{kBalloonFont, picture.width - kBalloonSideMargin, kBalloonLine, false});
+            auto measured = measure(comment.text, TextBoxes::balloon(picture.width));
             if (!measured) continue;
-            float room = 2 * (picture.height / 2 - kBalloonLift - kBalloonTopMargin);
+            float room = TextBoxes::balloonTextRoom(picture.height);
             if (measured->size.height > room) {
                 fit.tooLong(c, -1, std::string(balloon->picture) + ": " + std::to_string(measured->lines) +
                                        " lines, " + number(measured->size.height) + " high, room " + number(room));
@@ -168,14 +158,14 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         // Answers are spoken again in the centre balloon after they are chosen.
         for (int k = 0; k < static_cast<int>(comment.options.size()); ++k) {
             const std::string& text = comment.options[k].text;
-            auto measured = fit.take(text, Box{kBalloonFont, kCardWidth, kBalloonLine, false}, c, k, "answer");
-            if (measured && measured->size.height > kCardHeight - 2 * kCardMargin) {
+            auto measured = fit.take(text, TextBoxes::kCard, c, k, "answer");
+            if (measured && measured->size.height > TextBoxes::kCardHeight - 2 * TextBoxes::kCardMargin) {
                 fit.tooLong(c, k, "answer card: " + std::to_string(measured->lines) + " lines");
             }
             if (art.balloonCenter) {
                 const engine::Size& picture = *art.balloonCenter;
-                auto spoken = measure(text, Box{kBalloonFont, picture.width - kBalloonSideMargin, kBalloonLine, false});
-                float room = 2 * (picture.height / 2 - kBalloonLift - kBalloonTopMargin);
+                auto spoken = measure(text, TextBoxes::balloon(picture.width));
+                float room = TextBoxes::balloonTextRoom(picture.height);
                 if (spoken && spoken->size.height > room) {
                     fit.tooLong(c, k, "answer in play_fukidashi_center.png: " + std::to_string(spoken->lines) + " lines");
                 }
@@ -183,9 +173,9 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         }
     }
 
-    // The intro types the title in size 40 on one line across the screen.
-    if (auto intro = fit.take(stage.title, Box{40, 0, 0, false}, -1, -1, "title")) {
-        if (intro->size.width > kVisibleWidth - 40) {
+    // The intro types the title on one line across the screen.
+    if (auto intro = fit.take(stage.title, TextBoxes::kIntroTitle, -1, -1, "title")) {
+        if (intro->size.width > TextBoxes::kScreenWidth - TextBoxes::kIntroTitleMargin) {
             fit.tooLong(-1, -1, "title on the intro card: " + number(intro->size.width) + " wide");
         }
     }
@@ -193,12 +183,13 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         fit.pictureMissing("sd_title_frame.png");
     } else {
         float plateWidth = art.titleFrame->width;
-        if (auto plate = measure(stage.title, Box{30, 0, 0, false}); plate && plate->size.width > plateWidth - 20) {
+        if (auto plate = measure(stage.title, TextBoxes::kPlateTitle);
+            plate && plate->size.width > plateWidth - TextBoxes::kPlateTitleMargin) {
             fit.tooLong(-1, -1, "title on the title plate: " + number(plate->size.width) + " wide, plate " +
                                     number(plateWidth));
         }
-        if (auto text = fit.take(stage.text, Box{25, plateWidth, 38, true}, -1, -1, "description");
-            text && text->lines > kDescriptionLines) {
+        if (auto text = fit.take(stage.text, TextBoxes::description(plateWidth), -1, -1, "description");
+            text && text->lines > TextBoxes::kDescriptionLines) {
             fit.tooLong(-1, -1, "description: " + std::to_string(text->lines) + " lines");
         }
     }
@@ -216,20 +207,46 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         std::string letter = Const::convertContrioGradeToString(grades[g]);
         auto found = stage.result.find(grades[g]);
         std::string presentName = g < static_cast<int>(presents.size()) ? presents[g].name : "";
-        auto text = fit.take(found == stage.result.end() ? "" : found->second, Box{25, card.width - 40, 32, false}, -1,
+        auto text = fit.take(found == stage.result.end() ? "" : found->second, TextBoxes::endingText(card.width), -1,
                              -1, "ending " + letter);
-        auto present = fit.take("见面会场收到了「" + presentName + "」。", Box{23, card.width - 40, 0, false}, -1, -1,
+        auto present = fit.take(presentLine(presentName), TextBoxes::endingPresent(card.width), -1, -1,
                                 "present " + letter);
         if (!art.endingPicture[g]) {
             fit.pictureMissing("chara_" + std::to_string(stage.charaId) + "_ending_" + letter + ".png");
             continue;
         }
         if (!text || !present) continue;
-        float textBottom = card.height - art.endingPicture[g]->height - 10 - 17 - text->size.height;
-        float presentTop = 1.5f * present->size.height + 10;
+        float textBottom = card.height - art.endingPicture[g]->height - TextBoxes::kEndingPictureTop -
+                           TextBoxes::kEndingTextGap - text->size.height;
+        float presentTop = 1.5f * present->size.height + TextBoxes::kEndingPresentBottom;
         if (textBottom < presentTop) {
             fit.tooLong(-1, -1, "ending " + letter + " runs " + number(presentTop - textBottom) +
                                     " into the present line");
+        }
+    }
+    engine::AutoreleasePool::drain();
+    return faults;
+}
+
+std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& report) {
+    std::vector<Fault> faults;
+    std::set<std::pair<int, int>> reported;
+    for (const auto& [c, stacks] : report.cardStacks) {
+        for (const std::vector<int>& stack : stacks) {
+            const int count = static_cast<int>(stack.size());
+            for (int index = 0; index < count; ++index) {
+                const int k = stack[index];
+                if (k < 0 || k >= static_cast<int>(stage.comments[c].options.size())) continue;
+                auto measured = measure(stage.comments[c].options[k].text, TextBoxes::kCard);
+                if (!measured) continue;
+                float textTop = TextBoxes::cardCentreY(count, index, TextBoxes::kScreenHeight) +
+                                TextBoxes::kCardTextOffsetY + measured->size.height / 2;
+                if (textTop > TextBoxes::kScreenHeight && reported.insert({c, k}).second) {
+                    faults.push_back({FaultKind::CardOffScreen, c, k,
+                                      "card " + std::to_string(index + 1) + " of " + std::to_string(count) + ", " +
+                                          number(textTop - TextBoxes::kScreenHeight) + " above the screen"});
+                }
+            }
         }
     }
     engine::AutoreleasePool::drain();

@@ -1,5 +1,6 @@
 // contrio_check: reads every stage and the presents catalogue with the game's
-// own loaders and reports script faults, reachable endings and text fit.
+// own loaders and reports script faults, reachable endings and text fit, then
+// lists for review the lines that answers of different ratings lead to.
 // Usage: contrio_check [resources folder]   (exit status 1 on any fault)
 #include <cstdio>
 #include <filesystem>
@@ -45,6 +46,23 @@ std::string routeText(const ScriptCheck::Route& route) {
     return text + ")";
 }
 
+// One review entry: the merged line, then each answer that leads to it.
+std::string mergedText(int id, const Contrio& stage, const ScriptCheck::MergedLine& merged) {
+    static const char* ratingNames[] = {"GameOver", "Crasy", "Bad", "Normal", "Great"};
+    const auto& comments = stage.comments;
+    std::string text = "stage " + std::to_string(id) + " comment " + std::to_string(merged.comment);
+    if (merged.comment >= 0 && merged.comment < static_cast<int>(comments.size())) {
+        text += " \"" + comments[merged.comment].text + "\"";
+    }
+    text += " follows:";
+    for (auto [c, k] : merged.answers) {
+        const Option& option = comments[c].options[k];
+        text += "\n    " + std::string(ratingNames[static_cast<int>(option.value)]) + " (comment " + std::to_string(c) +
+                " option " + std::to_string(k) + ") \"" + option.text + "\"";
+    }
+    return text;
+}
+
 std::string where(const ScriptCheck::Fault& fault) {
     std::string text;
     if (fault.comment >= 0) text += " comment " + std::to_string(fault.comment);
@@ -75,9 +93,9 @@ int main(int argc, char** argv) {
 
     const ContrioGrade grades[] = {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B};
     int faultCount = 0;
-    std::printf("%-5s %-8s %-9s %-16s %-16s %-16s %-5s %-8s %-9s %s\n", "stage", "comments", "questions", "S", "A",
-                "B", "items", "gameover", "life-out", "faults");
-    std::vector<std::string> details;
+    std::printf("%-5s %-8s %-9s %-16s %-16s %-16s %-5s %-5s %-8s %-9s %s\n", "stage", "comments", "questions", "S",
+                "A", "B", "items", "cards", "gameover", "life-out", "faults");
+    std::vector<std::string> details, reviews;
     for (int id = 0; id < Const::kContrioCount; ++id) {
         Contrio stage = ContrioDataManager::getInstance()->getContrioData(id);
         std::vector<ScriptCheck::Fault> faults;
@@ -99,10 +117,13 @@ int main(int argc, char** argv) {
             for (auto& fault : ScriptCheck::checkTextFit(stage, presents, ScriptCheck::readArtSizes(stage.charaId))) {
                 faults.push_back(fault);
             }
+            for (auto& fault : ScriptCheck::checkCardStacks(stage, report)) faults.push_back(fault);
+            for (const auto& merged : report.mergedLines) reviews.push_back(mergedText(id, stage, merged));
         }
-        std::printf("%-5d %-8d %-9d %-16s %-16s %-16s %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
+        std::printf("%-5d %-8d %-9d %-16s %-16s %-16s %-5d %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
                     routeText(report.routes[ContrioGrade::S]).c_str(), routeText(report.routes[ContrioGrade::A]).c_str(),
-                    routeText(report.routes[ContrioGrade::B]).c_str(), report.items, report.gameOverAnswers,
+                    routeText(report.routes[ContrioGrade::B]).c_str(), report.items, report.mostCards,
+                    report.gameOverAnswers,
                     report.lifeCanRunOut ? "yes" : "no", faults.size());
         for (const auto& fault : faults) {
             details.push_back("stage " + std::to_string(id) + where(fault) + ": " + ScriptCheck::faultName(fault.kind) +
@@ -110,7 +131,13 @@ int main(int argc, char** argv) {
         }
         faultCount += static_cast<int>(faults.size());
     }
-    std::printf("\nS/A/B: answers on the shortest way to the grade (option ids in order); - when unreachable.\n");
+    std::printf("\nS/A/B: answers on the shortest way to the grade (option ids in order); - when unreachable.\n"
+                "cards: the most answers a question can offer.\n");
+    if (!reviews.empty()) {
+        std::printf("\nTo review: lines that answers of different ratings lead to (each must read right after every one).\n");
+        for (const std::string& line : reviews) std::printf("%s\n", line.c_str());
+        std::printf("\n");
+    }
     for (const std::string& line : details) std::printf("%s\n", line.c_str());
     std::printf("%d fault%s\n", faultCount, faultCount == 1 ? "" : "s");
     engine::KeyValueStore::close();
