@@ -27,7 +27,6 @@ bool TrapRectangleAdModal::init() {
     ModalPattern::addDimLayer(this);
 
     auto* close = engine::Button::create("ra_btn_close.png");
-    if (!close) return false;
     close->setZoomScale(0);
     close->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
     close->addClickEventListener([this](engine::Ref*) {

@@ -49,7 +49,6 @@ bool UINajimaseAdNode::init() {
     if (!engine::Node::init()) return false;
 
     auto* background = engine::Sprite::create("play_ad_najimase.png");
-    if (!background) return false;
     addChild(background);
     const engine::Size backgroundSize = background->getContentSize();
 

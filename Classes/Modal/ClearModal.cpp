@@ -37,7 +37,6 @@ bool ClearModal::init() {
     flash = engine::Sprite::create("clear_flash.png");
     chara = engine::Sprite::create("clear_chara.png");
     okButton = engine::Button::create("clear_btn_ok.png");
-    if (!flash || !chara || !okButton) return false;
 
     flash->setPosition(size.width / 2, size.height / 2 + layout::kFlashLift);
     flash->setOpacity(0);

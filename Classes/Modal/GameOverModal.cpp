@@ -32,7 +32,6 @@ bool GameOverModal::init() {
     chara = engine::Sprite::create("gameover_chara.png");
     retryButton = engine::Button::create("gameover_btn_retry.png");
     backButton = engine::Button::create("gameover_btn_back.png");
-    if (!chara || !retryButton || !backButton) return false;
 
     chara->setPosition(size.width / 2, size.height / 2 + layout::kCharaLift);
     addChild(chara, layout::kCharaZ);

@@ -23,9 +23,8 @@ bool PauseModal::init() {
     ModalPattern::addDimLayer(this);
 
     using Operation = void (PauseModalDelegate::*)();
-    auto addButton = [this](const char* picture, Operation operation) -> engine::Button* {
+    auto addButton = [this](const char* picture, Operation operation) {
         auto* button = engine::Button::create(picture);
-        if (!button) return nullptr;
         button->setZoomScale(0);
         button->addClickEventListener([this, operation](engine::Ref*) {
             if (delegate) {
@@ -40,7 +39,6 @@ bool PauseModal::init() {
     auto* retry = addButton("play_btn_retry.png", &PauseModalDelegate::didSelectRetry_PauseModalDelegate);
     auto* giveup = addButton("play_btn_giveup.png", &PauseModalDelegate::didSelectGiveup_PauseModalDelegate);
     auto* close = addButton("play_btn_close.png", &PauseModalDelegate::didSelectClose_PauseModalDelegate);
-    if (!retry || !giveup || !close) return false;
 
     auto below = [](const engine::Node* above, float gap) {
         return above->getPositionY() - above->getContentSize().height / 2 - gap;

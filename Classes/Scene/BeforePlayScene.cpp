@@ -108,11 +108,8 @@ void BeforePlayScene::startAnimation() {
 }
 
 void BeforePlayScene::addTouchEventListener() {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [](engine::Touch*) {
+    engine::addTouchListener(this, true)->onTouchBegan = [](engine::Touch*) {
         engine::Director::getInstance()->getScheduler()->setTimeScale(layout::kFastForward);
         return false;
     };
-    engine::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, this);
 }

@@ -65,7 +65,6 @@ bool LoadingScene::init(int contrioId) {
     auto* background = engine::Sprite::create("loading_bg.png");
     auto* gauge = engine::Sprite::create("loading_gauge.png");
     auto* gaugeBar = engine::ProgressBar::create("loading_gauge_bar.png");
-    if (!background || !gauge || !gaugeBar) return false;
     background->setPosition(w / 2, h / 2);
     addChild(background, layout::kBackgroundZ);
     gauge->setPosition(w / 2, h - layout::kGaugeDrop);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/scene/Node.h"
@@ -13,8 +12,7 @@ namespace {
 
 // A tap on `view` (pressed and released inside it) opens `link`.
 void openOnTap(engine::Node* view, const std::string& link) {
-    auto* listener = engine::TouchListener::create();
-    listener->setSwallowTouches(true);
+    auto* listener = engine::addTouchListener(view, true);
     listener->onTouchBegan = [view](engine::Touch* touch) {
         return view->isVisibleInTree() && view->containsWorldPoint(touch->getLocation());
     };
@@ -22,7 +20,6 @@ void openOnTap(engine::Node* view, const std::string& link) {
         if (!view->containsWorldPoint(touch->getLocation())) return;
         engine::JavaBridge::callStaticVoidMethod(kJavaClass, kJavaOpenLink, kJavaOpenLinkSignature, {link});
     };
-    engine::Director::getInstance()->getEventDispatcher()->addListenerWithSceneGraphPriority(listener, view);
 }
 
 }  // namespace
