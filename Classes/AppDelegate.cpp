@@ -4,7 +4,7 @@
 #include "BuildSettings.h"
 #include "Manager/SoundManager.h"
 #include "Manager/UserDataManager.h"
-#include "Scene/BaseScene.h"
+#include "Scene/BeforePlayScene.h"
 #include "Util/Const.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/app/Director.h"
@@ -53,8 +53,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     initialize();
 
-    // The title scene takes this place once it exists.
-    director->runWithScene(BaseScene::createScene());
+    // Until the title leads into the game, the launch goes straight to the
+    // intro of the stage played last.
+    director->runWithScene(BeforePlayScene::createScene(UserDataManager::getLastPlayContrioId()));
     return true;
 }
 

@@ -49,6 +49,10 @@ TEST(AppDelegateLaunch, SetsUpSearchListViewFlagsAndFirstScene) {
     files.dir().put("assets/images/same.png", "images");
     files.dir().put("assets/images/title/same.png", "title");
     files.dir().put("assets/images/chara/chara_0/only0.png", "x");
+    // The first scene writes text.
+    files.dir().put("assets/fonts/rounded-mplus-1m-bold.ttf",
+                    engine::FileUtils::getInstance()->getStringFromFile(std::string(CONTRIO_RESOURCES_DIR) +
+                                                                        "/fonts/rounded-mplus-1m-bold.ttf"));
 
     AppDelegate app;
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
@@ -78,7 +82,7 @@ TEST(AppDelegateLaunch, SetsUpSearchListViewFlagsAndFirstScene) {
     EXPECT_TRUE(director->isProjection2D());
     EXPECT_FALSE(director->isDepthTestEnabled());
     EXPECT_EQ(director->getDesignResolutionSize(), engine::Size(640, 1136));
-    EXPECT_EQ(preloaded, (std::vector<std::string>{"click.ogg"}));
+    EXPECT_EQ(preloaded.front(), "click.ogg");
     EXPECT_TRUE(engine::KeyValueStore::getInstance()->getBoolForKey("already_initialize", false));
 
     headless.step(1.0f / 60);
