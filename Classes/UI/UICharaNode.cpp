@@ -66,7 +66,6 @@ bool UICharaNode::initChara(int charaId) {
     mouth1 = picture("mouth_1");
     head = picture("head");
     ase = engine::Sprite::create("chara_ase.png");
-    if (!body || !eye0 || !eye1 || !mouth0 || !mouth1 || !head || !ase) return false;
     eye1->setVisible(false);
     mouth1->setVisible(false);
 

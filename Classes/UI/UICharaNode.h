@@ -26,7 +26,7 @@ public:
     static constexpr int kTagHeadRotation = 2;
     static constexpr int kTagHeadUpDown = 3;
 
-    // The character of number `charaId` ("chara_%d_play_*.png"); nullptr when a picture is missing.
+    // The character of number `charaId` ("chara_%d_play_*.png").
     static UICharaNode* create(int charaId);
 
     // Blinks every 3.35 s until stopped (tag 0 on this node).

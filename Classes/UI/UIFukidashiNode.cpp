@@ -36,7 +36,6 @@ bool UIFukidashiNode::initBalloon(const std::string& text, kHorizontal horizonta
     setAnchorPoint(anchor);
 
     auto* picture = engine::Sprite::create(pictureName);
-    if (!picture) return false;
     const engine::Size size = picture->getContentSize();
     picture->setPosition(size.width / 2, size.height / 2);
     addChild(picture);

@@ -12,8 +12,7 @@ public:
     // Where the tail points; any value other than Left or Right gives the centre balloon.
     enum kHorizontal : int { Left = 0, Center = 1, Right = 2 };
 
-    // A balloon showing `text`, at scale 0 until shown; nullptr when its
-    // picture or the font is missing.
+    // A balloon showing `text`, at scale 0 until shown; nullptr when the font is missing.
     static UIFukidashiNode* create(std::string text, kHorizontal horizontal);
 
     // Pops in (to 1.1 over 0.15 s, then 1.0 over 0.05 s), then calls `callback`.

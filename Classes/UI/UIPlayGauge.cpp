@@ -25,7 +25,6 @@ bool UIPlayGauge::initGauge() {
     auto* frame = engine::Sprite::create("play_gauge.png");
     bar = engine::ProgressBar::create("play_gauge_bar.png");
     auto* icon = engine::Sprite::create("play_gauge_icon.png");
-    if (!frame || !bar || !icon) return false;
     addChild(frame);
     bar->setMidpoint(engine::Vec2(0, 0));
     bar->setBarChangeRate(engine::Vec2(1, 0));

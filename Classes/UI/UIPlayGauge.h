@@ -7,7 +7,7 @@
 
 class UIPlayGauge : public engine::Node {
 public:
-    // The frame, the bar at 100 % and the icon; nullptr when a picture is missing.
+    // The frame, the bar at 100 % and the icon.
     static UIPlayGauge* create();
 
     // Applies an answer's rating to LIFE (Crasy -3, Bad -1, never below 0) and

@@ -10,6 +10,19 @@
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 
+namespace {
+// A prop place: x from the left edge, the centre or the right edge of the
+// set; y from the table's bottom or top edge.
+enum class Edge { Left, Centre, Right };
+enum class TableEdge { Bottom, Top };
+struct PlaceOffset {
+    Edge edge;
+    float x;
+    TableEdge tableEdge;
+    float y;
+};
+}  // namespace
+
 namespace layout {
 constexpr float kTableY = -10;
 // The counterpart stands this far above the table's top edge.
@@ -32,25 +45,14 @@ constexpr int kLifeShakeWiggles = 4;
 constexpr int kLongShakeRounds = 2;
 constexpr int kLongShakeWiggles = 2;
 constexpr float kLongShakePauseSeconds = 0.4f;
-}  // namespace layout
 
-namespace {
 // z-orders of the set's own pieces; the props use UIPlayStage::kZIndex.
 constexpr int kZBackWall = 0;
 constexpr int kZChara = 3;
 constexpr int kZTable = 4;
 constexpr int kZDownArrow = 3;  // added after the counterpart, so drawn over it
 
-// Offsets of each prop place: x from the left edge, the centre or the right
-// edge of the set; y from the table's bottom edge, its top edge, or above it.
-enum class Edge { Left, Centre, Right };
-enum class TableEdge { Bottom, Top };
-struct PlaceOffset {
-    Edge edge;
-    float x;
-    TableEdge tableEdge;
-    float y;
-};
+// The ten prop places.
 constexpr PlaceOffset kPlaces[UIPlayStage::kPlaceCount] = {
     {Edge::Left, 90, TableEdge::Bottom, 10},     {Edge::Centre, 0, TableEdge::Bottom, 10},
     {Edge::Right, 90, TableEdge::Bottom, 10},    {Edge::Left, 130, TableEdge::Top, -120},
@@ -58,7 +60,9 @@ constexpr PlaceOffset kPlaces[UIPlayStage::kPlaceCount] = {
     {Edge::Left, 70, TableEdge::Top, -130},      {Edge::Centre, 0, TableEdge::Top, -130},
     {Edge::Right, 70, TableEdge::Top, -130},     {Edge::Centre, 0, TableEdge::Top, 230},
 };
+}  // namespace layout
 
+namespace {
 std::string pictureName(const char* format, int number) {
     char name[64];
     std::snprintf(name, sizeof name, format, number);
@@ -77,7 +81,7 @@ engine::FiniteTimeAction* wiggle(engine::Vec2 place) {
 }  // namespace
 
 engine::Vec2 UIPlayStage::propPosition(int place, float width, float tableY, float tableHeight) {
-    const PlaceOffset& offset = kPlaces[place];
+    const PlaceOffset& offset = layout::kPlaces[place];
     const float x = offset.edge == Edge::Left    ? -width / 2 + offset.x
                     : offset.edge == Edge::Right ? width / 2 - offset.x
                                                  : offset.x;
@@ -95,15 +99,15 @@ bool UIPlayStage::initStage(const engine::Size& size, const Contrio& stage) {
     auto* backWall = engine::Sprite::create(pictureName("stage_bg_%d.png", stage.bgId));
     auto* table = engine::Sprite::create(pictureName("stage_table_%d.png", stage.tableId));
     chara = UICharaNode::create(stage.charaId);
-    if (!backWall || !table || !chara) return false;
+    if (!chara) return false;
 
-    addChild(backWall, kZBackWall);
+    addChild(backWall, layout::kZBackWall);
     table->setPosition(0, layout::kTableY);
-    addChild(table, kZTable);
+    addChild(table, layout::kZTable);
     const float tableHeight = table->getContentSize().height;
     charaPlace = engine::Vec2(0, layout::kTableY + tableHeight / 2 + layout::kCharaAboveTable);
     chara->setPosition(charaPlace + engine::Vec2(size.width, 0));
-    addChild(chara, kZChara);
+    addChild(chara, layout::kZChara);
     addProps(stage, size.width, layout::kTableY, tableHeight);
     setContentSize(backWall->getContentSize());
     return true;
@@ -119,7 +123,6 @@ void UIPlayStage::addProps(const Contrio& stage, float width, float tableY, floa
             continue;
         }
         auto* prop = UIPresent::create(stage.id, grade);
-        if (!prop) continue;
         prop->setPosition(propPosition(place, width, tableY, tableHeight));
         addChild(prop, kZIndex[place]);
     }
@@ -145,10 +148,9 @@ void UIPlayStage::doLifeAction(OptionValue value) {
 
 void UIPlayStage::addDownArrow() {
     auto* arrow = engine::Sprite::create("play_down.png");
-    if (!arrow) return;
     arrow->setPosition(chara->getPosition() + engine::Vec2(0, layout::kDownArrowAboveChara));
     arrow->setOpacity(0);
-    addChild(arrow, kZDownArrow);
+    addChild(arrow, layout::kZDownArrow);
     const engine::Vec2 drop(0, -layout::kDownArrowDrop);
     auto* beat = engine::Sequence::create({
         engine::Spawn::create({

@@ -23,7 +23,7 @@ public:
 
     // The set of `stage` with its collected props; `size` is the visible size.
     // The counterpart waits one set width to the right until it walks in. The
-    // caller places the set at the screen centre. nullptr when a picture is missing.
+    // caller places the set at the screen centre.
     static UIPlayStage* create(const engine::Size& size, const Contrio& stage);
 
     // The counterpart walks to its place over 2 s, then `callback` runs.
@@ -37,7 +37,7 @@ public:
     // The set's reaction to an answer: for GameOver, Crasy and Bad the bad
     // sound, a down arrow over the counterpart and a short shake; nothing otherwise.
     void doLifeAction(OptionValue value);
-    // The longer shake before the game-over explosion (1.3 s); stops the counterpart's other actions.
+    // The longer shake before the game-over explosion (1.2 s); stops the counterpart's other actions.
     void startCharaShakeAnimation();
     // The counterpart's position in world (scene) coordinates.
     engine::Vec2 getCharaPostion() const;

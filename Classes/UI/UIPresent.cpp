@@ -11,7 +11,8 @@ bool UIPresent::initPresent(int stageId, ContrioGrade grade) {
     if (!Sprite::init()) return false;
     char name[64];
     std::snprintf(name, sizeof name, "contrio_%d_p_%s.png", stageId, Const::convertContrioGradeToString(grade).c_str());
-    if (!setTexture(name)) return false;
+    // A missing picture leaves an empty prop that draws nothing; the cache logs it.
+    setTexture(name);
     // The stage set gives the point where the prop stands.
     setAnchorPoint(engine::Vec2(0.5f, 0));
     return true;

@@ -9,7 +9,7 @@
 
 class UIPresent : public engine::Sprite {
 public:
-    // The prop "contrio_<stage>_p_<grade letter>.png"; nullptr when the picture is missing.
+    // The prop "contrio_<stage>_p_<grade letter>.png" (empty when the picture is missing).
     static UIPresent* create(int stageId, ContrioGrade grade);
 
     // The grades of a stage's present map ("s"/"a"/"b" -> true) whose props

@@ -6,7 +6,7 @@ class UIReactionBadNode : public UIReactionGoodNode {
 public:
     static const MurmurLayout kLayout;
 
-    // nullptr when the mark's picture is missing.
+    // Three marks at the bad layout, each at its own random scale.
     static UIReactionBadNode* create();
 
 private:

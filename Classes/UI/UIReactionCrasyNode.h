@@ -6,7 +6,7 @@ class UIReactionCrasyNode : public UIReactionGoodNode {
 public:
     static const MurmurLayout kLayout;
 
-    // nullptr when the mark's picture is missing.
+    // Five marks at the crazy layout, each at its own random scale.
     static UIReactionCrasyNode* create();
 
 private:

@@ -17,7 +17,6 @@ bool UIReactionGoodNode::initMurmur(const MurmurLayout& murmur) {
     for (const engine::Vec2& position : murmur.positions) {
         auto* grid = engine::NodeGrid::create();
         auto* mark = engine::Sprite::create("play_zawa.png");
-        if (!grid || !mark) return false;
         mark->setOpacity(0);
         grid->addChild(mark);
         grid->setPosition(position);

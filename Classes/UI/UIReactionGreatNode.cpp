@@ -30,7 +30,6 @@ bool UIReactionGreatNode::initGreat() {
     background = engine::Sprite::create(kFlipBook[0]);
     waaa0 = engine::Sprite::create("play_waaa_0.png");
     waaa1 = engine::Sprite::create("play_waaa_1.png");
-    if (!background || !waaa0 || !waaa1) return false;
     waaa0->setPosition(layout::kWaaa0Position);
     waaa1->setPosition(layout::kWaaa1Position);
     for (engine::Sprite* picture : {background, waaa0, waaa1}) {

@@ -8,7 +8,7 @@
 
 class UIReactionGreatNode : public UIReactionNode {
 public:
-    // nullptr when one of its pictures is missing.
+    // The three pictures, hidden until start().
     static UIReactionGreatNode* create();
 
     // Starts the flip-book and the shakes; `callback` after 0.5 s.
