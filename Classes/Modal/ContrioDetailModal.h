@@ -4,6 +4,7 @@
 // be watched again), share, play and back. Play opens the window over the
 // whole screen and then tells the delegate.
 #include "Manager/Contrio.h"
+#include "UI/UIEndingListNode.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -18,8 +19,11 @@ public:
     virtual void didSelectPlay_ContrioDetailModalDelegate() = 0;
 };
 
-class ContrioDetailModal : public engine::Layer {
+class ContrioDetailModal : public engine::Layer, public UIEndingListNodeDelegate {
 public:
+    // The share text; %s is the stage's title.
+    static constexpr const char* kShareFormat = "「%s」现在即将开始w  #Contrio";
+
     // The card for a copy of `record`, transparent until show().
     static ContrioDetailModal* create(const Contrio& record);
     // Not owned; nullptr drops the event.
@@ -31,22 +35,28 @@ public:
     void hide();
 
     void onClickTwitter();
+    // Hides the description and opens the window over the screen (1.6 s), then tells the delegate.
     void onClickPlay();
     void onClickBack();
-    // A collected ending's icon at place `index` (S, A, B) was tapped.
-    void didSelect_UIEndingListNodeDelegate(int index);
+    // A collected ending's icon at place `index` (S, A, B) was tapped: it is shown again.
+    void didSelect_UIEndingListNodeDelegate(int index) override;
 
     // False once play has been chosen: nothing on the card reacts any more.
     bool getIsEnabled() const { return isEnabled; }
+    engine::Sprite* getMask() const { return mask; }
+    engine::Label* getTextLabel() const { return textLabel; }
 
 protected:
     ContrioDetailModal() = default;
     bool init(const Contrio& record);
 
 private:
+    using engine::Layer::init;
+
     int contrioId = -1;
     bool isEnabled = true;
     ContrioDetailModalDelegate* delegate = nullptr;
     engine::Sprite* mask = nullptr;
     engine::Label* textLabel = nullptr;
+    UIEndingListNode* endingList = nullptr;
 };

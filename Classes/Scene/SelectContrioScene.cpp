@@ -1,8 +1,37 @@
 #include "Scene/SelectContrioScene.h"
 
+#include "Ads/AdsManager.h"
+#include "Manager/ContrioDataManager.h"
 #include "Manager/SoundManager.h"
+#include "Manager/UserDataManager.h"
+#include "Scene/BeforePlayScene.h"
+#include "Scene/TitleScene.h"
 #include "UI/ContrioCellLayer.h"
+#include "UI/TextBoxes.h"
+#include "Util/GoogleAnalytics.h"
+#include "Util/StageListRules.h"
+#include "Util/TransitionJumpZoomBack.h"
+#include "Util/UtilColor.h"
+#include "engine/app/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+
+namespace layout {
+constexpr float kHeaderHeight = 100;
+constexpr float kCaptionFontSize = 33, kCaptionY = 23;
+constexpr float kHomeX = 55, kHomeY = 50;
+// Between cells, and above and below the first and last.
+constexpr float kCellSpacing = 20;
+constexpr int kScrollZ = 1, kHeaderZ = 2, kDetailZ = 3;
+constexpr float kPlayFade = 0.5, kHomeTransition = 1;
+}  // namespace layout
+
+namespace {
+constexpr const char* kCaption = "会一览";
+}  // namespace
 
 SelectContrioScene::SelectContrioScene() { SoundManager::getInstance()->preloadBgm(SoundConst::Bgm); }
 
@@ -19,11 +48,141 @@ SelectContrioScene* SelectContrioScene::create() {
     return engine::autoreleaseIfBuilt(layer, layer->init());
 }
 
-bool SelectContrioScene::init() { return BaseScene::init(); }
+bool SelectContrioScene::init() {
+    if (!BaseScene::init()) return false;
+    SoundManager::getInstance()->playBgm(SoundConst::Bgm);
+    GoogleAnalytics::trackView(GAScreen::SelectContrio);
+    stages = StageListRules::listRecords([](int id) { return ContrioDataManager::getInstance()->getContrioData(id); });
+    drawStart();
+    return true;
+}
 
-void SelectContrioScene::drawStart() {}
-void SelectContrioScene::createHeader() {}
-void SelectContrioScene::createScrollView() {}
-void SelectContrioScene::addListener() {}
-void SelectContrioScene::showModel(int index) { selectedIndex = index; }
-void SelectContrioScene::didSelectPlay_ContrioDetailModalDelegate() {}
+void SelectContrioScene::drawStart() {
+    engine::Sprite* background = engine::Sprite::create("ss_bg.png");
+    background->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(background, 0);
+    createHeader();
+    createScrollView();
+    addListener();
+    Singleton<SDK::AdsManager>::getInstance()->showInterstitialIfNeed();
+}
+
+void SelectContrioScene::createHeader() {
+    const float w = visibleSize.width;
+    header = engine::Node::create();
+    engine::ColorLayer* bar =
+        engine::ColorLayer::create(UtilColor::getColorForHex(TextBoxes::kTextColor, 255), w, layout::kHeaderHeight);
+    header->addChild(bar);
+    header->setContentSize(bar->getContentSize());
+
+    if (engine::Label* caption = engine::Label::createWithTTF(kCaption, TextBoxes::kFont, layout::kCaptionFontSize,
+                                                              engine::Size(w, layout::kHeaderHeight),
+                                                              engine::TextHAlignment::Center,
+                                                              engine::TextVAlignment::Top)) {
+        caption->setTextColor(engine::Color4B(engine::Color3B::WHITE, 255));
+        caption->setPosition(w / 2, layout::kCaptionY);
+        header->addChild(caption);
+    }
+
+    engine::Button* home = engine::Button::create("ss_btn_home.png");
+    home->setZoomScale(0);
+    home->addClickEventListener([](engine::Ref*) {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        engine::Director::getInstance()->replaceScene(
+            TransitionJumpZoomBack::create(layout::kHomeTransition, TitleScene::createScene()));
+    });
+    home->setPosition(layout::kHomeX, layout::kHomeY);
+    header->addChild(home);
+
+    header->setPosition(0, visibleSize.height - layout::kHeaderHeight);
+    addChild(header, layout::kHeaderZ);
+}
+
+void SelectContrioScene::createScrollView() {
+    const float s = layout::kCellSpacing;
+    container = engine::Layer::create();
+    const int lastPlayed = UserDataManager::getLastPlayContrioId();
+    float total = 0, focusTop = 0;
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        const Contrio& record = stages[i];
+        ContrioCellLayer* cell = nullptr;
+        if (record.isInfeed) {
+            cell = ContrioCellLayer::createInfeed(visibleSize);
+        } else {
+            cell = ContrioCellLayer::create(visibleSize);
+            if (cell) cell->draw(record, ContrioDataManager::getInstance()->getHasPresents(record.id));
+        }
+        if (!cell) continue;
+        const float h = cell->getContentSize().height;
+        cell->setTag(static_cast<int>(i));
+        cell->setPosition(container->getContentSize().width / 2, h / 2 + (h + s) * static_cast<float>(i) + s);
+        container->addChild(cell);
+        cells.push_back(cell);
+        if (record.id == lastPlayed) focusTop = cell->getPositionY() + h / 2;
+        total += h + (i != 0 ? s : 0);
+    }
+    total += 2 * s;
+
+    const engine::Size viewSize(visibleSize.width, visibleSize.height - (layout::kHeaderHeight + bottomStrip->getContentSize().height));
+    container->setContentSize(engine::Size(viewSize.width, total));
+
+    scrollView = engine::ScrollView::create();
+    scrollView->setSwallowTouches(false);
+    scrollView->setDirection(engine::ScrollView::Direction::Vertical);
+    scrollView->setContentSize(viewSize);
+    scrollView->setInnerContainerSize(container->getContentSize());
+    scrollView->addChild(container);
+    scrollView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    scrollView->setPosition(viewSize.width / 2,
+                            (visibleSize.height - viewSize.height) / 2 + visibleSize.height / 2 - layout::kHeaderHeight);
+    scrollView->setContentOffset(engine::Vec2(0, StageListRules::openingOffsetY(viewSize.height, focusTop)));
+    if (viewSize.height > total) scrollView->setEnabled(false);
+    addChild(scrollView, layout::kScrollZ);
+}
+
+void SelectContrioScene::addListener() {
+    engine::TouchListener* listener = engine::addTouchListener(this, true);
+    listener->onTouchBegan = [this](engine::Touch* touch) {
+        const engine::Vec2 location = touch->getLocation();
+        if (header->getBoundingBox().containsPoint(location) ||
+            bottomStrip->getBoundingBox().containsPoint(location)) {
+            return false;
+        }
+        // Every claimed touch starts its own tap test, wherever it began.
+        touchStart = location;
+        return true;
+    };
+    listener->onTouchEnded = [this](engine::Touch* touch) {
+        const engine::Vec2 location = touch->getLocation();
+        if (!StageListRules::isTap(touchStart.y, location.y)) return;
+        const engine::Vec2 inContainer = container->convertToNodeSpace(location);
+        for (ContrioCellLayer* cell : cells) {
+            const engine::Size size = cell->getContentSize();
+            const engine::Rect rect(cell->getPositionX() - size.width / 2, cell->getPositionY() - size.height / 2,
+                                    size.width, size.height);
+            if (!rect.containsPoint(inContainer)) continue;
+            SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+            showModel(cell->getTag());
+            return;
+        }
+    };
+}
+
+void SelectContrioScene::showModel(int index) {
+    selectedIndex = index;
+    const Contrio record = stages[static_cast<std::size_t>(index)];
+    if (!record.unlocked) return;
+    ContrioDetailModal* modal = ContrioDetailModal::create(record);
+    if (!modal) return;
+    modal->setDelegate(this);
+    addChild(modal, layout::kDetailZ);
+    modal->show();
+}
+
+void SelectContrioScene::didSelectPlay_ContrioDetailModalDelegate() {
+    const Contrio record = stages[static_cast<std::size_t>(selectedIndex)];
+    if (record.isInfeed) return;
+    GoogleAnalytics::trackEvent(GAEventCategory::contrioId(record.id), GAEventAction::Start, GAEventLabel::Null, 0);
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionCrossFade::create(layout::kPlayFade, BeforePlayScene::createScene(record.id)));
+}

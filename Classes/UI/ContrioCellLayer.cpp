@@ -1,5 +1,38 @@
 #include "UI/ContrioCellLayer.h"
 
+#include <cstdio>
+
+#include "Ads/nend/NendNativeAdClient.h"
+#include "BuildSettings.h"
+#include "UI/SceneNumber.h"
+#include "UI/TextBoxes.h"
+#include "UI/UIAchievementNode.h"
+#include "UI/UIEndingListNode.h"
+#include "UI/UIIconEnding.h"
+#include "Util/UtilColor.h"
+#include "engine/render/Sprite.h"
+#include "engine/text/Label.h"
+
+namespace layout {
+constexpr float kNumberFontSize = 33, kTitleFontSize = 25;
+constexpr float kLabelHeight = 40;
+// The number starts at the left of the cell, clear of the counterpart's icon.
+constexpr float kNumberWidthInset = 126;
+// The title keeps clear of the icon on the left and the badge on the right.
+constexpr float kTitleWidthInset = 250;
+// The title hangs this far below the background's top edge.
+constexpr float kTitleBelowTop = 54;
+constexpr float kIconSpacing = 60, kIconBelowTitle = 33, kIconScale = 0.75;
+// Both side badges sit 76 in from the cell's ends, a little below its middle.
+constexpr float kSideInset = 76, kCharaIconY = -21, kAchievementY = -22;
+// The digits of "scene NN" in yellow, nudged towards "scene".
+constexpr int kDigitColor = 0xFFED28;
+constexpr float kDigitShift = -12;
+}  // namespace layout
+
+ContrioCellLayer::ContrioCellLayer() = default;
+ContrioCellLayer::~ContrioCellLayer() = default;
+
 ContrioCellLayer* ContrioCellLayer::create(const engine::Size& visibleSize) {
     auto* cell = new ContrioCellLayer();
     return engine::autoreleaseIfBuilt(cell, cell->init(visibleSize));
@@ -10,10 +43,91 @@ ContrioCellLayer* ContrioCellLayer::createInfeed(const engine::Size& visibleSize
     return engine::autoreleaseIfBuilt(cell, cell->initInfeed(visibleSize));
 }
 
-ContrioCellLayer::~ContrioCellLayer() = default;
+bool ContrioCellLayer::init(const engine::Size&) {
+    if (!engine::Layer::init()) return false;
+    const float c = kHeight;
+    background = engine::Sprite::create("ss_cell_bg.png");
+    const engine::Size bg = background->getContentSize();
+    background->setPosition(0, -(c - bg.height) / 2);
+    addChild(background, 0);
 
-bool ContrioCellLayer::init(const engine::Size&) { return engine::Layer::init(); }
+    sceneLabel = engine::Label::createWithTTF("scene01", TextBoxes::kFont, layout::kNumberFontSize,
+                                              engine::Size(bg.width - layout::kNumberWidthInset, layout::kLabelHeight),
+                                              engine::TextHAlignment::Left, engine::TextVAlignment::Top);
+    if (!sceneLabel) return false;
+    sceneLabel->setTextColor(engine::Color4B(engine::Color3B::WHITE, 255));
+    sceneLabel->setPosition(0, (c - sceneLabel->getContentSize().height) / 2);
+    addChild(sceneLabel);
+    setContentSize(engine::Size(bg.width, c));
 
-bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) { return init(visibleSize); }
+    titleLabel = engine::Label::createWithTTF("Title", TextBoxes::kFont, layout::kTitleFontSize,
+                                              engine::Size(bg.width - layout::kTitleWidthInset, layout::kLabelHeight),
+                                              engine::TextHAlignment::Center, engine::TextVAlignment::Top);
+    if (!titleLabel) return false;
+    titleLabel->setTextColor(UtilColor::getColorForHex(TextBoxes::kTextColor, 255));
+    titleLabel->setPosition(0, background->getPositionY() + bg.height / 2 - layout::kTitleBelowTop);
+    addChild(titleLabel);
 
-void ContrioCellLayer::draw(const Contrio& record, const std::array<bool, 3>&) { contrioId = record.id; }
+    const auto grades = Const::getAlignmentPresents();
+    const float iconY = titleLabel->getPositionY() - titleLabel->getContentSize().height / 2 - layout::kIconBelowTitle;
+    for (std::size_t j = 0; j < grades.size(); ++j) {
+        UIIconEnding* icon = UIIconEnding::create(grades[j]);
+        if (!icon) return false;
+        icon->setScale(layout::kIconScale);
+        icon->setPosition((static_cast<float>(j) - 1) * layout::kIconSpacing, iconY);
+        addChild(icon);
+        endingIcons.push_back(icon);
+    }
+    return true;
+}
+
+bool ContrioCellLayer::addSideBadges(const std::string& iconPicture, int collected) {
+    const float halfWidth = getContentSize().width / 2;
+    engine::Sprite* icon = engine::Sprite::create(iconPicture);
+    UIAchievementNode* achievement = UIAchievementNode::create(collected);
+    if (!achievement) return false;
+    icon->setPosition(-halfWidth + layout::kSideInset, layout::kCharaIconY);
+    addChild(icon);
+    achievement->setPosition(halfWidth - layout::kSideInset, layout::kAchievementY);
+    addChild(achievement);
+    return true;
+}
+
+void ContrioCellLayer::draw(const Contrio& record, const engine::ValueMap& hasPresents) {
+    contrioId = record.id;
+    sceneLabel->setString(SceneNumber::text(record.orderIndex));
+    SceneNumber::moveDigits(sceneLabel, layout::kDigitShift, UtilColor::getColorForHex(layout::kDigitColor));
+    titleLabel->setString(record.title);
+
+    const auto states = EndingCollection::iconStates(hasPresents, ContrioGrade::None);
+    int collected = 0;
+    for (std::size_t j = 0; j < states.size(); ++j) {
+        if (!states[j].collected) continue;
+        endingIcons[j]->setImage(record.charaId);
+        ++collected;
+    }
+    char charaIcon[48];
+    std::snprintf(charaIcon, sizeof charaIcon, "chara_%d_icon.png", record.charaId);
+    addSideBadges(charaIcon, collected);
+}
+
+bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) {
+    if (!init(visibleSize)) return false;
+    sceneLabel->setName(kPrLabelName);
+    titleLabel->setName(kLongTextLabelName);
+    if (!addSideBadges("chara_pr_icon.png", -1)) return false;
+
+    nativeAdClient = std::make_unique<nend_module::NendNativeAdClient>(BuildSettings::kNendApiKey,
+                                                                       BuildSettings::kNendSpotList);
+    nativeAdBinder = std::make_unique<nend_module::NendNativeAdBinder>();
+    nativeAdBinder->setPrText_Name(kPrLabelName);
+    nativeAdBinder->setLongText_Name(kLongTextLabelName);
+    nativeAdClient->loadAd([this](nend_module::NendNativeAd* ad, int resultCode, const std::string&) {
+        if (resultCode != nend_module::kLoadSuccess || !ad) return;
+        sceneLabel->setString(ad->prTextForAdvertisingExplicitly(0));
+        titleLabel->setString(ad->getShortText());
+        // The title is the tappable ad area.
+        ad->activateAdView(titleLabel, sceneLabel);
+    });
+    return true;
+}

@@ -28,18 +28,4 @@ float openingOffsetY(float viewHeight, float focusTop) { return std::min(0.0f, v
 
 bool isTap(float startY, float endY) { return std::fabs(endY - startY) < kTapSlop; }
 
-std::array<bool, 3> collectedEndings(const engine::ValueMap& hasPresents) {
-    std::array<bool, 3> collected{};
-    const auto grades = Const::getAlignmentPresents();
-    for (std::size_t place = 0; place < grades.size(); ++place) {
-        const auto entry = hasPresents.find(Const::convertContrioGradeToString(grades[place]));
-        collected[place] = entry != hasPresents.end() && entry->second.asBool();
-    }
-    return collected;
-}
-
-int countCollected(const std::array<bool, 3>& collected) {
-    return static_cast<int>(std::count(collected.begin(), collected.end(), true));
-}
-
 }  // namespace StageListRules

@@ -1,13 +1,10 @@
 #pragma once
 // What the stage list decides, apart from pictures: which records it lists and
-// in what order, where it opens, what counts as a tap, which endings a stage
-// has collected.
-#include <array>
+// in what order, where it opens, what counts as a tap.
 #include <functional>
 #include <vector>
 
 #include "Manager/Contrio.h"
-#include "engine/base/Value.h"
 
 namespace StageListRules {
 
@@ -33,10 +30,5 @@ float openingOffsetY(float viewHeight, float focusTop);
 
 // Whether a touch from screen y `startY` to `endY` is a tap rather than a scroll.
 bool isTap(float startY, float endY);
-
-// The grades S, A, B earned in a stage, from its grades-earned dictionary.
-std::array<bool, 3> collectedEndings(const engine::ValueMap& hasPresents);
-// How many of them are earned.
-int countCollected(const std::array<bool, 3>& collected);
 
 }  // namespace StageListRules

@@ -1,0 +1,106 @@
+#pragma once
+// Shared ground for tests of the title, the stage list and the detail card:
+// the shipped pictures and stages on the search list, the ad registry, a
+// record of every Java call (analytics, share, ads) and a few probes of the
+// running scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Ads/AdsManager.h"
+#include "AppDelegate.h"
+#include "Util/JavaClasses.h"
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/audio/NullAudioBackend.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/scene/Transition.h"
+#include "support/game_sandbox.h"
+
+namespace testsupport {
+
+class ScreenTest : public GameSandboxTest {
+protected:
+    void SetUp() override {
+        GameSandboxTest::SetUp();
+        auto* files = engine::FileUtils::getInstance();
+        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
+        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        Singleton<SDK::AdsManager>::createInstance();
+        Singleton<SDK::AdsManager>::getInstance()->init();
+        bridge.clear();
+    }
+
+    // Writes `content` as `name` where bare names are looked up first.
+    void putInWritable(const std::string& name, const std::string& content) {
+        ASSERT_TRUE(engine::FileUtils::getInstance()->writeStringToFile(content, name));
+    }
+
+    // Runs `scene` as the first scene and lets one frame pass.
+    void run(engine::Scene* scene) {
+        ASSERT_NE(scene, nullptr);
+        engine::Director::getInstance()->runWithScene(scene);
+        headless.step(0);
+    }
+
+    // The game layer of type T in the running scene, or nullptr.
+    template <class T>
+    static T* running() {
+        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren()) {
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        }
+        return nullptr;
+    }
+
+    // The first descendant of `root` of type T, depth first.
+    template <class T>
+    static T* find(engine::Node* root) {
+        for (engine::Node* child : root->getChildren()) {
+            if (auto* hit = dynamic_cast<T*>(child)) return hit;
+            if (auto* deeper = find<T>(child)) return deeper;
+        }
+        return nullptr;
+    }
+
+    int clicks() const {
+        int count = 0;
+        for (const std::string& effect : headless.getAudio()->playedEffects()) count += effect.ends_with("click.ogg");
+        return count;
+    }
+
+    // Calls of `method` on the Java class `className`, in order.
+    std::vector<engine::JavaCall> calls(const std::string& className, const std::string& method) const {
+        std::vector<engine::JavaCall> found;
+        for (const auto& call : bridge.calls()) {
+            if (call.className == className && call.methodName == method) found.push_back(call);
+        }
+        return found;
+    }
+    // The screens reported to analytics, in order.
+    std::vector<std::string> trackedViews() const {
+        std::vector<std::string> screens;
+        for (const auto& call : calls(JavaClasses::kGoogleAnalytics, "trackView")) {
+            screens.push_back(std::get<std::string>(call.arguments.at(0)));
+        }
+        return screens;
+    }
+    // Analytics events as "category/action/label/value".
+    std::vector<std::string> trackedEvents() const {
+        std::vector<std::string> events;
+        for (const auto& call : calls(JavaClasses::kGoogleAnalytics, "trackEvent")) {
+            events.push_back(std::get<std::string>(call.arguments.at(0)) + "/" +
+                             std::get<std::string>(call.arguments.at(1)) + "/" +
+                             std::get<std::string>(call.arguments.at(2)) + "/" +
+                             std::to_string(std::get<int>(call.arguments.at(3))));
+        }
+        return events;
+    }
+
+    engine::HeadlessApp headless;
+    RecordingJavaBridge bridge;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,268 @@
+// The stage list: which cells it lists and in what order, where it opens,
+// taps against drags, the header and the strip, the visit counter, and the
+// way into a stage and back to the title.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Manager/ContrioDataManager.h"
+#include "Manager/UserDataManager.h"
+#include "Modal/ContrioDetailModal.h"
+#include "Scene/BeforePlayScene.h"
+#include "Scene/SelectContrioScene.h"
+#include "Scene/TitleScene.h"
+#include "UI/ContrioCellLayer.h"
+#include "UI/UIIconEnding.h"
+#include "Util/StageListRules.h"
+#include "Util/TransitionJumpZoomBack.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/text/Label.h"
+#include "engine/ui/ScrollView.h"
+#include "support/nav_screens.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr float kViewHeight = 1136 - 200;
+constexpr float kCellPitch = 195 + 20;
+
+class SelectContrioTest : public testsupport::ScreenTest {
+protected:
+    SelectContrioScene* open() {
+        run(SelectContrioScene::createScene());
+        return running<SelectContrioScene>();
+    }
+    // The centre of the cell at list index `index`, on screen.
+    static Vec2 onScreen(SelectContrioScene* list, int index) {
+        return list->getCells().at(static_cast<std::size_t>(index))->convertToWorldSpace(Vec2(0, 0));
+    }
+    // Scrolls the list so that the cell at `index` has its top at the view's top.
+    static void bringIntoView(SelectContrioScene* list, int index) {
+        const float top = list->getCells().at(static_cast<std::size_t>(index))->getPositionY() + 195.0f / 2;
+        list->getScrollView()->setContentOffset(Vec2(0, kViewHeight - top));
+    }
+    static ContrioDetailModal* detail(SelectContrioScene* list) { return find<ContrioDetailModal>(list); }
+    void drag(Vec2 from, Vec2 to) {
+        headless.touch(engine::TouchPhase::Began, from);
+        headless.step(1.0f / 60);
+        headless.touch(engine::TouchPhase::Moved, to);
+        headless.step(1.0f / 60);
+        headless.touch(engine::TouchPhase::Ended, to);
+    }
+};
+
+// Ids from the top of the list down; -2 stands for an ad cell.
+std::vector<int> idsFromTop(const std::vector<Contrio>& bottomToTop) {
+    std::vector<int> ids;
+    for (auto it = bottomToTop.rbegin(); it != bottomToTop.rend(); ++it) ids.push_back(it->isInfeed ? -2 : it->id);
+    return ids;
+}
+
+TEST(StageListRules, AdCellAboveEveryFourthUnlockedStage) {
+    const auto readAll = [](int id) {
+        Contrio record;
+        record.id = id;
+        record.unlocked = true;
+        return record;
+    };
+    EXPECT_EQ(idsFromTop(StageListRules::listRecords(readAll)),
+              (std::vector<int>{0, 1, 2, 19, -2, 9, 12, 6, 7, -2, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
+    // A stage that is not unlocked gets no ad cell above it.
+    const auto stage10Locked = [&](int id) {
+        Contrio record = readAll(id);
+        record.unlocked = id != 10;
+        return record;
+    };
+    EXPECT_EQ(idsFromTop(StageListRules::listRecords(stage10Locked)),
+              (std::vector<int>{0, 1, 2, 19, -2, 9, 12, 6, 7, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
+}
+
+TEST(StageListRules, TapsAndOpeningOffsets) {
+    EXPECT_TRUE(StageListRules::isTap(500, 519.9f));
+    EXPECT_TRUE(StageListRules::isTap(500, 480.1f));
+    EXPECT_FALSE(StageListRules::isTap(500, 520));
+    EXPECT_FALSE(StageListRules::isTap(500, 480));
+    EXPECT_FLOAT_EQ(StageListRules::openingOffsetY(936, 5160), -4224);
+    EXPECT_FLOAT_EQ(StageListRules::openingOffsetY(936, 215), 0);
+}
+
+TEST_F(SelectContrioTest, ListsTwentyStagesAndFourAdCellsInPlayOrder) {
+    SelectContrioScene* list = open();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getStages().size(), 24u);
+    ASSERT_EQ(list->getCells().size(), 24u);
+    EXPECT_EQ(idsFromTop(list->getStages()),
+              (std::vector<int>{0, 1, 2, 19, -2, 9, 12, 6, 7, -2, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
+    EXPECT_FLOAT_EQ(list->getScrollView()->getInnerContainerSize().height, kCellPitch * 24 + 20);
+
+    for (std::size_t i = 0; i < list->getCells().size(); ++i) {
+        SCOPED_TRACE(i);
+        ContrioCellLayer* cell = list->getCells()[i];
+        const Contrio& record = list->getStages()[i];
+        EXPECT_EQ(cell->getTag(), static_cast<int>(i));
+        EXPECT_FLOAT_EQ(cell->getPositionY(), 195.0f / 2 + kCellPitch * static_cast<float>(i) + 20);
+        if (record.isInfeed) {
+            // No ad network here: the placeholders stay.
+            EXPECT_EQ(cell->getSceneLabel()->getString(), "scene01");
+            EXPECT_EQ(cell->getSceneLabel()->getName(), "NendNativeAdPrLabel");
+            EXPECT_EQ(cell->getTitleLabel()->getString(), "Title");
+            EXPECT_EQ(cell->getTitleLabel()->getName(), "NendNativeAdLongTextLabel");
+        } else {
+            EXPECT_EQ(cell->getContrioId(), record.id);
+            EXPECT_EQ(cell->getTitleLabel()->getString(), record.title);
+            char number[16];
+            std::snprintf(number, sizeof number, "scene %02d", record.orderIndex + 1);
+            EXPECT_EQ(cell->getSceneLabel()->getString(), number);
+        }
+    }
+    // The two digits of the top cell, "scene 01", are yellow; "scene" stays white.
+    engine::Label* top = list->getCells().back()->getSceneLabel();
+    EXPECT_EQ(top->getLetter(6)->getColor(), (engine::Color3B{0xFF, 0xED, 0x28}));
+    EXPECT_EQ(top->getLetter(7)->getColor(), (engine::Color3B{0xFF, 0xED, 0x28}));
+    EXPECT_EQ(top->getLetter(4)->getColor(), engine::Color3B::WHITE);
+}
+
+TEST_F(SelectContrioTest, CollectedEndingsLightTheirIconsAndCount) {
+    auto* data = ContrioDataManager::getInstance();
+    data->setHasPresent(0, ContrioGrade::S);
+    data->setHasPresent(0, ContrioGrade::B);
+    SelectContrioScene* list = open();
+    ContrioCellLayer* stage0 = list->getCells().back();
+    ContrioCellLayer* stage1 = list->getCells()[list->getCells().size() - 2];
+    const auto picture = [](ContrioCellLayer* cell, int place) {
+        return cell->getEndingIcons().at(static_cast<std::size_t>(place))->getNormalTexture()->getPath();
+    };
+    const int chara = list->getStages().back().charaId;
+    EXPECT_TRUE(picture(stage0, 0).ends_with("chara_" + std::to_string(chara) + "_ei_s.png"));
+    EXPECT_TRUE(picture(stage0, 1).ends_with("icon_ending_a.png"));
+    EXPECT_TRUE(picture(stage0, 2).ends_with("chara_" + std::to_string(chara) + "_ei_b.png"));
+    EXPECT_TRUE(picture(stage1, 0).ends_with("icon_ending_s.png"));
+
+    const auto labelTexts = [](engine::Node* cell) {
+        std::vector<std::string> texts;
+        std::vector<engine::Node*> pending{cell};
+        while (!pending.empty()) {
+            engine::Node* node = pending.back();
+            pending.pop_back();
+            if (auto* label = dynamic_cast<engine::Label*>(node)) texts.push_back(label->getString());
+            for (engine::Node* child : node->getChildren()) pending.push_back(child);
+        }
+        return texts;
+    };
+    const auto stage0Texts = labelTexts(stage0);
+    EXPECT_NE(std::find(stage0Texts.begin(), stage0Texts.end(), "2"), stage0Texts.end());
+    const auto adTexts = labelTexts(list->getCells()[19]);
+    EXPECT_EQ(std::count(adTexts.begin(), adTexts.end(), "-"), 2);
+}
+
+TEST_F(SelectContrioTest, UnreadableStageIsListedEmptyAndOpensNothing) {
+    // Stage 9 stands at play position 4: normally an ad cell sits above it.
+    putInWritable("contrio_9.json", "{ this is not a stage");
+    SelectContrioScene* list = open();
+    ASSERT_EQ(list->getStages().size(), 23u);
+    EXPECT_EQ(idsFromTop(list->getStages()),
+              (std::vector<int>{0, 1, 2, 19, -1, 12, 6, 7, -2, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
+    const int index = 18;
+    ContrioCellLayer* broken = list->getCells()[index];
+    EXPECT_EQ(broken->getTitleLabel()->getString(), "");
+    EXPECT_EQ(broken->getSceneLabel()->getString(), "scene 01");
+
+    // Bring it into view, then tap it: the click plays, nothing opens.
+    bringIntoView(list, index);
+    headless.tap(onScreen(list, index));
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(detail(list), nullptr);
+}
+
+struct OpeningCase {
+    const char* name;
+    int lastPlayed;  // -1: never set
+    float offsetY;
+};
+
+TEST_F(SelectContrioTest, OpensAtTheStagePlayedLast) {
+    const std::vector<OpeningCase> cases = {
+        {"first visit: the top stage at the top", -1, kViewHeight - (20 + kCellPitch * 23 + 195)},
+        {"stage 9, list index 18", 9, kViewHeight - (20 + kCellPitch * 18 + 195)},
+        {"the bottom stage: the list's bottom at the bottom", 13, 0},
+    };
+    for (const OpeningCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lastPlayed >= 0) UserDataManager::setLastPlayContrioId(c.lastPlayed);
+        SelectContrioScene* list = open();
+        EXPECT_FLOAT_EQ(list->getScrollView()->getContentOffset().y, c.offsetY);
+        EXPECT_TRUE(list->getScrollView()->isEnabled());
+        // The view lies exactly between the bottom strip and the header.
+        const engine::Rect view = list->getScrollView()->getBoundingBox();
+        EXPECT_FLOAT_EQ(view.origin.y, 100);
+        EXPECT_FLOAT_EQ(view.size.height, kViewHeight);
+    }
+}
+
+TEST_F(SelectContrioTest, TapOpensTheCardAndADragDoesNot) {
+    SelectContrioScene* list = open();
+    const int top = static_cast<int>(list->getCells().size()) - 1;
+    const Vec2 stage0 = onScreen(list, top);
+
+    drag(stage0, stage0 + Vec2(0, -20));
+    EXPECT_EQ(detail(list), nullptr);
+    EXPECT_EQ(clicks(), 0);
+
+    list = open();
+    drag(stage0, stage0 + Vec2(5, -19));
+    ASSERT_NE(detail(list), nullptr);
+    EXPECT_EQ(detail(list)->getLocalZOrder(), 3);
+    EXPECT_EQ(clicks(), 1);
+}
+
+TEST_F(SelectContrioTest, HeaderStripAndAdCellsOpenNothing) {
+    SelectContrioScene* list = open();
+    headless.tap(Vec2(320, 1100));  // header caption
+    headless.tap(Vec2(320, 50));    // bottom strip
+    EXPECT_EQ(clicks(), 0);
+    // The first ad cell from the top sits at list index 19.
+    ASSERT_TRUE(list->getStages()[19].isInfeed);
+    bringIntoView(list, 19);
+    headless.tap(onScreen(list, 19));
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(detail(list), nullptr);
+}
+
+TEST_F(SelectContrioTest, EveryEntryCountsTowardsTheInterstitial) {
+    auto* store = engine::KeyValueStore::getInstance();
+    for (int entry = 1; entry <= 5; ++entry) {
+        SCOPED_TRACE(entry);
+        open();
+        EXPECT_EQ(store->getIntegerForKey("count_interstitial", 0), entry == 5 ? 1 : entry);
+        EXPECT_EQ(calls(JavaClasses::kAdMob, "showInterstitial").size(), entry == 5 ? 1u : 0u);
+    }
+    EXPECT_EQ(trackedViews(), std::vector<std::string>(5, "选择关卡"));
+}
+
+TEST_F(SelectContrioTest, PlayFromTheCardEntersTheIntroOfThatStage) {
+    SelectContrioScene* list = open();
+    headless.tap(onScreen(list, static_cast<int>(list->getCells().size()) - 2));  // stage 1
+    ContrioDetailModal* card = detail(list);
+    ASSERT_NE(card, nullptr);
+    card->onClickPlay();
+    headless.stepFor(1.6f);
+    EXPECT_EQ(trackedEvents(), (std::vector<std::string>{"Stage 2/开始游戏/-/0"}));
+    auto* fade = dynamic_cast<engine::TransitionCrossFade*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
+    EXPECT_NE(find<BeforePlayScene>(fade->getInScene()), nullptr);
+}
+
+TEST_F(SelectContrioTest, HomeGoesBackToTheTitle) {
+    open();
+    headless.tap(Vec2(55, 1136 - 50));
+    EXPECT_EQ(clicks(), 1);
+    auto* back = dynamic_cast<TransitionJumpZoomBack*>(engine::Director::getInstance()->getRunningScene());
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->getDuration(), 1.0f);
+    EXPECT_NE(find<TitleScene>(back->getInScene()), nullptr);
+}
+
+}  // namespace
