@@ -4,7 +4,7 @@
 set -e
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libfreetype-dev rapidjson-dev \
 libcurl4-openssl-dev libsqlite3-dev libtinyxml2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev \
-libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core python3"
+libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core python3 appstream desktop-file-utils"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

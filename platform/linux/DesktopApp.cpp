@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/app/Director.h"
@@ -139,7 +141,7 @@ private:
     void toggleFullscreen() {
         const bool fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-            engine::log("fullscreen toggle failed: %s", SDL_GetError());
+            engine::logWarning("fullscreen toggle failed: %s", SDL_GetError());
         }
     }
 
@@ -176,7 +178,7 @@ void saveScreenshot(const engine::Image& frame, const std::string& path) {
     if (frame.savePNG(path)) {
         engine::log("screenshot saved: %s", path.c_str());
     } else {
-        engine::log("screenshot could not be written: %s", path.c_str());
+        engine::logError("screenshot could not be written: %s", path.c_str());
     }
 }
 
@@ -194,7 +196,17 @@ int DesktopApp::run(engine::Application& app) {
     const bool scriptedRun = !options_.script.empty();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        engine::log("SDL does not start: %s", SDL_GetError());
+        engine::logError("no display to open a window on (%s); headless runs set SDL_VIDEODRIVER=offscreen",
+                         SDL_GetError());
+        return 1;
+    }
+    // With no display SDL falls back to a driver without a window; a player would see nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (windowless && !(asked && std::strcmp(asked, driver) == 0)) {
+        engine::logError("no display to open a window on; headless runs set SDL_VIDEODRIVER=offscreen");
+        SDL_Quit();
         return 1;
     }
     engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
@@ -217,9 +229,15 @@ int DesktopApp::run(engine::Application& app) {
         surface.x = place.x, surface.y = place.y, surface.width = place.width, surface.height = place.height;
     }
     auto glSurface = engine::SdlGLSurface::create(surface);
-    SDL_Window* window = glSurface ? glSurface->getWindow() : nullptr;
+    if (!glSurface) {
+        engine::logError("no window with OpenGL ES 2 could be opened (%s)", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_Window* window = glSurface->getWindow();
     auto renderer = engine::createGLRenderer(std::move(glSurface));
     if (!renderer) {
+        engine::logError("OpenGL ES 2 does not start on this display");
         SDL_Quit();
         return 1;
     }
@@ -246,9 +264,12 @@ int DesktopApp::run(engine::Application& app) {
         [director](TouchPhase phase, Vec2 point) { director->queueTouch(phase, 0, point); },
         [director, &status](const std::string& file) {
             director->getRenderer()->captureNextFrame([file, &status](const engine::Image& frame) {
-                const bool written = frame.savePNG(file);
-                engine::log(written ? "screenshot written: %s" : "screenshot failed: %s", file.c_str());
-                if (!written) status = 1;
+                if (frame.savePNG(file)) {
+                    engine::log("screenshot written: %s", file.c_str());
+                } else {
+                    engine::logError("screenshot could not be written: %s", file.c_str());
+                    status = 1;
+                }
             });
         },
     });

@@ -21,21 +21,36 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: contrio [--demo] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
+                 "usage: contrio [--demo] [--verbose] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
                  "  --demo         show the engine demo instead of the game\n"
-                 "  --resources    the asset folder (default: the source tree's Resources)\n"
+                 "  --verbose      print the debug log (by default only warnings and errors)\n"
+                 "  --resources    the asset folder (default: share/contrio beside an installed program, else the source tree's Resources)\n"
                  "  --script       play the input script FILE on the fixed 1/60 s clock, then quit:\n"
                  "                 lines 'wait SECONDS', 'tap X Y', 'drag X1 Y1 X2 Y2 SECONDS',\n"
                  "                 'shot FILE.png', 'quit' (design units, origin bottom left)\n"
                  "  --screenshot   render after SECONDS of game time (default 0) to FILE (PNG), then quit\n");
 }
 
+// An installed program finds its assets beside it in share/contrio; one run
+// from the build tree uses the source tree's.
+std::string defaultResources() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path() / CONTRIO_INSTALLED_RESOURCES;
+        if (std::filesystem::is_directory(installed, error)) return installed.lexically_normal().string();
+    }
+    return CONTRIO_RESOURCES_DIR;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::setAppIdentity(AppDelegate::identity());
     DesktopOptions options;
-    options.resourcesDir = CONTRIO_RESOURCES_DIR;
+    bool resourcesGiven = false;
     bool demo = false;
+    bool verbose = false;
     std::string scriptPath;
     std::string screenshotPath;
     double screenshotAfter = 0.0;
@@ -44,6 +59,8 @@ int main(int argc, char** argv) {
         const bool hasValue = i + 1 < argc;
         if (arg == "--demo") {
             demo = true;
+        } else if (arg == "--verbose") {
+            verbose = true;
         } else if (arg == "--script" && hasValue) {
             scriptPath = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
@@ -57,6 +74,7 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--resources" && hasValue) {
             options.resourcesDir = argv[++i];
+            resourcesGiven = true;
         } else {
             usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;
@@ -94,10 +112,10 @@ int main(int argc, char** argv) {
                           {Kind::Quit, {}, {}, 0, "", 3}};
     }
 
-    if (!std::filesystem::is_directory(options.resourcesDir)) {
-        // Installed builds keep the assets next to the program.
-        options.resourcesDir = (std::filesystem::path(argv[0]).parent_path() / "Resources").string();
-    }
+    // A player who starts the game from a terminal hears only of trouble.
+    engine::setConsoleThreshold(verbose ? engine::LogPriority::Verbose : engine::LogPriority::Warn);
+    if (!resourcesGiven) options.resourcesDir = defaultResources();
+    engine::log("assets from %s", options.resourcesDir.c_str());
 
     engine::logWrite(engine::LogPriority::Debug, "main", demo ? "starting the engine demo" : "starting Contrio");
     std::unique_ptr<engine::Application> app;

@@ -30,4 +30,5 @@ optional tools/assets/cast.py
 optional tools/assets/sets.py
 optional tools/assets/presents.py
 optional tools/assets/sound.py
+optional tools/assets/app_icon.py
 run tools/assets/contact_sheet.py
