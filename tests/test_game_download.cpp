@@ -114,6 +114,10 @@ TEST_F(Download, RejectedStageBodiesFailAndKeepTheStoredFile) {
         // Bodies the reader would stop on or refuse must not replace a stage.
         {"comments not an array", 200, with("\"comments\": [", "\"comments\": 1, \"x\": ["), "data error!!"},
         {"missing title", 200, with("\"title\":", "\"titel\":"), "data error!!"},
+        // Far deeper than any stack would take in a recursive parse.
+        {"nested 300000 deep", 200, std::string(300000, '['), "parse error!!"},
+        {"closed 300000 deep", 200, "{\"data\": " + std::string(300000, '[') + std::string(300000, ']') + "}",
+         "data error!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +150,7 @@ TEST_F(Download, PresentsCatalogue) {
         {"malformed", "{\"data\": {", false, "parse error!!"},
         {"no data", "{\"presents\": {}}", false, "data error!!"},
         {"data is a string", "{\"data\": \"x\"}", false, "data error!!"},
+        {"nested 300000 deep", "{\"data\": " + std::string(300000, '['), false, "parse error!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

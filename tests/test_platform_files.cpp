@@ -143,6 +143,19 @@ TEST(PlatformFiles, WritesThatWouldLeaveTheWritableFolderAreRefused) {
     EXPECT_EQ(sandbox.dir().read("writable/sub/inside.txt"), "x");
 }
 
+TEST(PlatformFiles, TemporariesOfAnInterruptedWriteGoWhenTheFolderIsFirstUsed) {
+    ScopedFileSandbox sandbox;
+    const std::vector<std::string> left{"contrio_4.plist.tmp.Ab12Cd", "sub/contrio_7.json.tmp.ZZ09zz"};
+    const std::vector<std::string> kept{"contrio_4.plist", "notes.tmp", "a.tmp.short", "a.tmp.toolong1"};
+    for (const auto& name : left) sandbox.dir().put("writable/" + name, "half");
+    for (const auto& name : kept) sandbox.dir().put("writable/" + name, "whole");
+
+    FileUtils::getInstance()->getWritablePath();
+
+    for (const auto& name : left) EXPECT_FALSE(sandbox.dir().exists("writable/" + name)) << name;
+    for (const auto& name : kept) EXPECT_EQ(sandbox.dir().read("writable/" + name), "whole") << name;
+}
+
 TEST(PlatformPlist, RoundTripKeepsEveryType) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/platform/KeyValueStore.h"
 #include "support/platform_fixtures.h"
@@ -160,13 +163,170 @@ TEST_F(PlatformStore, SecondSetAsideKeepsTheFirst) {
     EXPECT_EQ(dir.read("store.db.corrupt.1").substr(0, 6), "second");
 }
 
+// Files cannot grow past `bytes` while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, savedHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    sighandler_t savedHandler_ = nullptr;
+};
+
+// Runs `sql` on the database file at `path` with a plain connection that
+// leaves its write-ahead log behind, unmerged, when it closes.
+void runLeavingTheLog(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, ("PRAGMA wal_autocheckpoint=0;" + sql).c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void replaceBytes(std::string& data, const std::string& from, const std::string& to) {
+    const auto at = data.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    data.replace(at, from.size(), to);
+}
+
+TEST_F(PlatformStore, OpenFailuresThatAreNotDamageKeepTheFileAndRetryNextLaunch) {
+    auto fill = [this] {
+        auto* store = reopen();
+        for (int i = 0; i < 93; ++i) store->setIntegerForKey("key_" + std::to_string(i), i);
+        EXPECT_TRUE(store->flush());
+        KeyValueStore::close();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;     // done to the closed store
+        std::function<std::shared_ptr<void>()> during;  // held while the launches run
+        bool readable;  // the launch still shows what the file holds
+    };
+    const std::vector<Case> cases = {
+        {"full disk", [] {}, [] { return std::make_shared<FileSizeLimit>(1024); }, false},
+        {"header marks it read-only",
+         [this] {
+             std::string file = dir.read("store.db");
+             file[18] = 3;  // the file format's write version: newer than this library writes
+             dir.put("store.db", file);
+         },
+         [] { return nullptr; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(storePath());
+        fill();
+        c.damage();
+        const std::string before = dir.read("store.db");
+        {
+            auto held = c.during();
+            LogCapture logs;
+            for (int launch = 0; launch < 3; ++launch) {
+                auto* store = reopen();
+                EXPECT_EQ(store->getIntegerForKey("key_50", -1), c.readable ? 50 : -1);
+                store->setIntegerForKey("late", 1);
+                EXPECT_FALSE(store->flush()) << "the commit cannot land";
+                KeyValueStore::close();
+            }
+            EXPECT_EQ(logs.count("in memory"), 3);
+        }
+        EXPECT_EQ(dir.read("store.db"), before);
+        EXPECT_FALSE(dir.exists("store.db.corrupt"));
+        if (std::string(c.name) == "full disk") {
+            // With room again, everything is there.
+            auto* store = reopen();
+            for (int i = 0; i < 93; ++i) EXPECT_EQ(store->getIntegerForKey("key_" + std::to_string(i), -1), i);
+        }
+        KeyValueStore::close();
+    }
+}
+
+TEST_F(PlatformStore, DamagedStoreIsSetAsideExactlyAsItWasWithItsLog) {
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;  // of the merged database file
+    };
+    const std::vector<Case> cases = {
+        // Passes a quick check; later writes would commit and never read back.
+        {"keys out of order", [](std::string& file) {
+             replaceBytes(file, "key_a", "key_X");
+             replaceBytes(file, "key_c", "key_a");
+             replaceBytes(file, "key_X", "key_c");
+         }},
+        // The table's page no longer has a page type.
+        {"page damaged", [](std::string& file) { file[4096] = 0x7f; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"store.db", "store.db-wal", "store.db-shm", "store.db.corrupt", "store.db.corrupt-wal",
+                                 "store.db.corrupt-shm"}) {
+            std::filesystem::remove(dir.path() + name);
+        }
+        auto* store = reopen();
+        for (const char* key : {"key_a", "key_b", "key_c"}) store->setIntegerForKey(key, 1);
+        store->flush();
+        KeyValueStore::close();
+        std::string file = dir.read("store.db");
+        c.damage(file);
+        dir.put("store.db", file);
+        // A later session's commit still sits in the log.
+        runLeavingTheLog(storePath(), "CREATE TABLE later (n); INSERT INTO later VALUES (1);");
+        const std::string database = dir.read("store.db");
+        const std::string log = dir.read("store.db-wal");
+        ASSERT_FALSE(log.empty());
+
+        LogCapture logs;
+        store = reopen();
+        EXPECT_EQ(logs.count("set aside"), 1);
+        EXPECT_EQ(dir.read("store.db.corrupt"), database);
+        EXPECT_EQ(dir.read("store.db.corrupt-wal"), log);
+        // The fresh store works.
+        EXPECT_EQ(store->getIntegerForKey("key_b", -1), -1);
+        store->setIntegerForKey("key_d", 4);
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(reopen()->getIntegerForKey("key_d"), 4);
+        KeyValueStore::close();
+    }
+}
+
+TEST_F(PlatformStore, FlushTellsWhetherTheCommitLanded) {
+    auto* store = reopen();
+    EXPECT_TRUE(store->flush()) << "nothing to commit";
+    store->setIntegerForKey("a", 1);
+    EXPECT_TRUE(store->flush());
+    LogCapture logs;
+    {
+        FileSizeLimit full(1024);
+        for (int i = 0; i < 3; ++i) {
+            store->setStringForKey("big_" + std::to_string(i), std::string(64 * 1024, 'x'));
+            EXPECT_FALSE(store->flush());
+        }
+    }
+    EXPECT_EQ(logs.count("store flush failed"), 1) << "one line for a run of failures";
+    store->setIntegerForKey("b", 2);
+    EXPECT_TRUE(store->flush());
+    EXPECT_EQ(reopen()->getIntegerForKey("b"), 2);
+}
+
 TEST_F(PlatformStore, UnopenableLocationRunsFromDefaultsInMemory) {
     LogCapture logs;
     KeyValueStore::openAt(dir.path() + "missing-folder/store.db");
     auto* store = KeyValueStore::getInstance();
-    EXPECT_EQ(logs.count("cannot open store"), 1);
+    EXPECT_EQ(logs.count("in memory"), 1);
     store->setIntegerForKey("k", 4);
     EXPECT_EQ(store->getIntegerForKey("k"), 4);
+    EXPECT_FALSE(store->flush());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/PropertyList.h"
 
 namespace {
 
@@ -208,14 +209,14 @@ ContrioDataManager* ContrioDataManager::getInstance() {
 Contrio ContrioDataManager::getContrioData(int id) {
     engine::log("getContrioData");
     const std::string fileName = getFileFullPath(contrioFileName(id));
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(fileName);
-    if (text.empty()) return {};
-    rapidjson::Document document;
-    if (!UtilJson::parse(document, text)) {
-        engine::log("parse error!!");
-        return {};
-    }
-    return convertToContrio(dataOf(document), fileName);
+    Contrio contrio;
+    const bool read = UtilJson::readDataFile(fileName, [&](const rapidjson::Document& document, bool fromWritableFolder) {
+        // Shipped stages stop on a wrong shape; outside ones are only refused.
+        StageReader reader(fileName, fromWritableFolder ? ShapeFailure::Report : ShapeFailure::Stop, this);
+        contrio = reader.readContrio(dataOf(document));
+        return reader.problem();
+    });
+    return read ? contrio : Contrio{};
 }
 
 Contrio ContrioDataManager::convertToContrio(const rapidjson::Value& json, const std::string& source) {
@@ -310,12 +311,20 @@ engine::ValueMap ContrioDataManager::getHasPresents(int id) {
 }
 
 bool ContrioDataManager::setHasPresent(int id, ContrioGrade grade) {
-    engine::ValueMap presents = getHasPresents(id);
+    auto* files = engine::FileUtils::getInstance();
+    const std::string path = presentsFilePath(id);
+    engine::ValueMap presents;
+    if (files->isFileExist(path)) {
+        auto read = engine::parsePropertyListDictionary(files->getStringFromFile(path), path);
+        // A damaged file is kept for inspection, never silently replaced.
+        if (!read) files->setAside(path, "the grades earned cannot be read");
+        presents = std::move(read).value_or(engine::ValueMap{});
+    }
     const std::string key = Const::convertContrioGradeToString(grade);
     auto found = presents.find(key);
     if (found != presents.end() && found->second.asBool()) return false;
     presents[key] = engine::Value(true);
-    if (!engine::FileUtils::getInstance()->writeValueMapToFile(presents, presentsFilePath(id))) {
+    if (!files->writeValueMapToFile(presents, path)) {
         engine::log("could not store the grades of stage %d", id);
     }
     return true;

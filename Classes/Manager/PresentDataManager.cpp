@@ -45,24 +45,24 @@ std::string PresentDataManager::getFileFullPath(const std::string& name) const {
 Present PresentDataManager::getPresentData(int contrioId, ContrioGrade grade) {
     engine::log("getPresentData");
     const std::string fileName = getFileFullPath(kCatalogueFile);
-    const std::string text = engine::FileUtils::getInstance()->getStringFromFile(fileName);
-    if (text.empty()) return {};
-    rapidjson::Document document;
-    if (!UtilJson::parse(document, text)) {
-        engine::log("parse error!!");
-        return {};
-    }
-    const rapidjson::Value* data = UtilJson::findMember(document, "data");
-    if (!data || !data->IsObject()) UtilJson::failCheck("data.IsObject()", kSource, fileName);
-
     const std::string key = std::to_string(contrioId) + Const::convertContrioGradeToString(grade);
-    const rapidjson::Value* entry = UtilJson::findMember(*data, key.c_str());
-    if (!entry) {
-        engine::log("%s: no present \"%s\"", fileName.c_str(), key.c_str());
-        return {};
-    }
     Present present;
-    if (!readPresent(*entry, key, present)) return {};
+    UtilJson::readDataFile(fileName, [&](const rapidjson::Document& document, bool fromWritableFolder) -> std::string {
+        const rapidjson::Value* data = UtilJson::findMember(document, "data");
+        if (!data || !data->IsObject()) {
+            // Shipped data stops here; an outside file is refused.
+            if (!fromWritableFolder) UtilJson::failCheck("data.IsObject()", kSource, fileName);
+            return fileName + ": data.IsObject() does not hold";
+        }
+        // A missing or broken entry spoils one present, not the catalogue.
+        const rapidjson::Value* entry = UtilJson::findMember(*data, key.c_str());
+        if (!entry) {
+            engine::log("%s: no present \"%s\"", fileName.c_str(), key.c_str());
+        } else if (!readPresent(*entry, key, present)) {
+            present = {};
+        }
+        return {};
+    });
     return present;
 }
 

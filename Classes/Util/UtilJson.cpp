@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
 
 namespace UtilJsonDetail {
 void failRapidJsonAssertion(const char* expression, const char* file, int line) {
@@ -15,8 +16,32 @@ void failRapidJsonAssertion(const char* expression, const char* file, int line) 
 }  // namespace UtilJsonDetail
 
 bool UtilJson::parse(rapidjson::Document& document, const std::string& text) {
-    document.Parse(text.data(), text.size());
+    // Iterative: nesting depth costs heap, not stack, so no text can overflow it.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     return !document.HasParseError();
+}
+
+bool UtilJson::readDataFile(const std::string& name, const Reader& read) {
+    auto* files = engine::FileUtils::getInstance();
+    for (;;) {
+        const std::string path = files->fullPathForFilename(name);
+        const std::string text = files->getStringFromFile(path);
+        if (text.empty()) return false;
+        rapidjson::Document document;
+        if (!parse(document, text)) {
+            engine::log("parse error!!");
+            return false;
+        }
+        const bool fromWritableFolder = files->isInWritableFolder(path);
+        const std::string problem = read(document, fromWritableFolder);
+        if (problem.empty()) return true;
+        if (!fromWritableFolder) {
+            engine::log("%s", problem.c_str());
+            return false;
+        }
+        // Left in place it would be refused at every read; the next round finds the shipped file.
+        if (files->setAside(path, problem).empty()) return false;
+    }
 }
 
 const rapidjson::Value* UtilJson::findMember(const rapidjson::Value& value, const char* key) {

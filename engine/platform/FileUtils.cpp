@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/platform/PropertyList.h"
 
@@ -40,10 +42,11 @@ std::string withTrailingSlash(std::string path) {
 
 std::string defaultWritablePath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + "contrio/";
+    const std::string& tag = appIdentity().tag;
+    if (dataHome && dataHome[0] == '/') return withTrailingSlash(dataHome) + tag + "/";
     const char* home = std::getenv("HOME");
-    if (home && home[0] != '\0') return withTrailingSlash(home) + ".local/share/contrio/";
-    return "./contrio-data/";
+    if (home && home[0] != '\0') return withTrailingSlash(home) + ".local/share/" + tag + "/";
+    return "./" + tag + "-data/";
 }
 
 std::string writableFolder(const std::string& configured) {
@@ -63,6 +66,31 @@ bool writeAll(int fd, const std::string& data) {
         left -= static_cast<size_t>(written);
     }
     return true;
+}
+
+constexpr const char* kTemporaryMark = ".tmp.";
+constexpr std::size_t kTemporarySuffixLength = 6;  // the XXXXXX mkstemp fills
+
+// "<target>.tmp.XXXXXX": what writeStringToFile leaves when it is killed mid-write.
+bool isTemporaryName(const std::string& name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) return false;
+    const std::size_t suffix = mark + std::char_traits<char>::length(kTemporaryMark);
+    if (name.size() - suffix != kTemporarySuffixLength) return false;
+    for (std::size_t i = suffix; i < name.size(); ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    }
+    return true;
+}
+
+void removeTemporaries(const std::string& folder) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        if (!it->is_regular_file(error) || !isTemporaryName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) log("removed the leftover temporary %s", it->path().c_str());
+    }
 }
 
 // Makes the rename itself survive a power cut.
@@ -95,11 +123,32 @@ std::string FileUtils::getWritablePath() const {
     std::string path = writableFolder(writablePath_);
     std::error_code error;
     fs::create_directories(path, error);
-    if (error) logWrite(LogPriority::Warn, "contrio", "cannot create the writable folder " + path + ": " + error.message());
+    if (error) logWrite(LogPriority::Warn, "cannot create the writable folder " + path + ": " + error.message());
+    if (tidiedFolder_ != path) {
+        // Only this process writes here, and it has not written yet.
+        tidiedFolder_ = path;
+        removeTemporaries(path);
+    }
     return path;
 }
 
 void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(path); }
+
+bool FileUtils::isInWritableFolder(const std::string& path) const {
+    return !path.empty() && path.starts_with(writableFolder(writablePath_));
+}
+
+std::string FileUtils::setAside(const std::string& path, const std::string& reason) const {
+    std::string aside = path + ".corrupt";
+    for (int n = 1; fs::exists(aside); ++n) aside = path + ".corrupt." + std::to_string(n);
+    if (::rename(path.c_str(), aside.c_str()) != 0) {
+        logWrite(LogPriority::Warn,
+                 "cannot set aside " + path + " (" + reason + "): " + std::strerror(errno));
+        return "";
+    }
+    logWrite(LogPriority::Warn, "set aside " + path + " as " + aside + ": " + reason);
+    return aside;
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
@@ -132,7 +181,7 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
             if (errno == EINTR) continue;
-            logWrite(LogPriority::Warn, "contrio", "cannot read " + path + ": " + std::strerror(errno));
+            logWrite(LogPriority::Warn, "cannot read " + path + ": " + std::strerror(errno));
             data.clear();
             break;
         }
@@ -145,11 +194,11 @@ std::string FileUtils::getStringFromFile(const std::string& name) const {
 
 std::string FileUtils::resolveWritePath(const std::string& name) const {
     if (name.empty() || name.back() == '/') {
-        logWrite(LogPriority::Warn, "contrio", "refusing to write a file without a name: \"" + name + "\"");
+        logWrite(LogPriority::Warn, "refusing to write a file without a name: \"" + name + "\"");
         return "";
     }
     if (hasParentComponent(name)) {
-        logWrite(LogPriority::Warn, "contrio", "refusing to write outside the writable folder: " + name);
+        logWrite(LogPriority::Warn, "refusing to write outside the writable folder: " + name);
         return "";
     }
     if (isTakenAsIs(name)) return name;
@@ -162,7 +211,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& na
     const fs::path targetPath(target);
     const std::string folder = targetPath.has_parent_path() ? targetPath.parent_path().string() : ".";
     auto fail = [&target](const char* step) {
-        logWrite(LogPriority::Warn, "contrio", "cannot write " + target + " (" + step + "): " + std::strerror(errno));
+        logWrite(LogPriority::Warn, "cannot write " + target + " (" + step + "): " + std::strerror(errno));
         return false;
     };
 
@@ -196,7 +245,7 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& na
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);
     if (path.empty()) return {};
-    return parsePropertyListDictionary(getStringFromFile(path), path);
+    return parsePropertyListDictionary(getStringFromFile(path), path).value_or(ValueMap{});
 }
 
 bool FileUtils::writeValueMapToFile(const ValueMap& dict, const std::string& name) const {

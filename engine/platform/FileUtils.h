@@ -22,10 +22,16 @@ public:
     const std::vector<std::string>& getSearchPaths() const;
     void clearSearchPaths();
 
-    // The writable folder, with a trailing '/'. Default: $XDG_DATA_HOME/contrio/
-    // (or ~/.local/share/contrio/); created on first use.
+    // The writable folder, with a trailing '/'. Default: $XDG_DATA_HOME/<tag>/
+    // (or ~/.local/share/<tag>/, the application's tag); created on first use, when temporaries left
+    // by an interrupted write are also removed from it.
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
+    // True when `path` lies in the writable folder (outside data, not shipped).
+    bool isInWritableFolder(const std::string& path) const;
+    // Renames a damaged file to the first free "<path>.corrupt[.N]" and logs one
+    // line naming both and `reason`; the new name, or "" when the rename failed.
+    std::string setAside(const std::string& path, const std::string& reason) const;
 
     // Absolute path of `name`, or "" when it is found nowhere. Absolute and
     // explicitly relative ("./x") names are taken as they are.
@@ -48,6 +54,8 @@ private:
     std::string assetRoot_ = "Resources";
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    // The writable folder whose stale temporaries were removed already.
+    mutable std::string tidiedFolder_;
 };
 
 }  // namespace engine

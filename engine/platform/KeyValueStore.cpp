@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -21,11 +22,20 @@ bool pathExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0;
 }
 
-// The first "<path>.corrupt[.N]" not taken, so an earlier set-aside survives.
-std::string setAsideName(const std::string& path) {
-    std::string candidate = path + ".corrupt";
-    for (int n = 1; pathExists(candidate); ++n) candidate = path + ".corrupt." + std::to_string(n);
-    return candidate;
+// Files of a database beside the main one, in the state the last writer left.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// What an attempt to open a store found.
+enum class OpenOutcome {
+    Ready,
+    Damaged,      // the file itself is broken: set it aside
+    Unavailable,  // disk full, I/O error, lock, read-only: leave it for the next launch
+};
+
+// Only these say the file is broken; every other failure says nothing about it.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 }  // namespace
@@ -35,6 +45,13 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     bool inTransaction = false;
+    // A write since the last flush did not reach the transaction.
+    bool writeFailed = false;
+    std::string lastError;
+    // False while running in memory because the file could not be used.
+    bool durable = true;
+    // Failures are logged once per run of them, not at every flush.
+    bool failureLogged = false;
 
     ~Impl() { closeDatabase(); }
 
@@ -47,51 +64,134 @@ struct KeyValueStore::Impl {
         inTransaction = false;
     }
 
-    bool exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    int exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-    // Opens and checks the file; false when it is not a sound store.
-    bool tryOpen(const std::string& path) {
+    OpenOutcome failed(const std::string& step) {
+        lastError = step + ": " + sqlite3_errmsg(db);
+        return isDamage(sqlite3_extended_errcode(db)) ? OpenOutcome::Damaged : OpenOutcome::Unavailable;
+    }
+
+    // The full check: a quick check passes files whose keys are out of order.
+    OpenOutcome checkIntegrity() {
+        sqlite3_stmt* check = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) != SQLITE_OK) {
+            return failed("integrity check");
+        }
+        const int step = sqlite3_step(check);
+        std::string verdict;
+        if (step == SQLITE_ROW) verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+        sqlite3_finalize(check);
+        if (step != SQLITE_ROW) return failed("integrity check");
+        if (verdict == "ok") return OpenOutcome::Ready;
+        lastError = "integrity check: " + verdict;
+        return OpenOutcome::Damaged;
+    }
+
+    // A commit that must land and read back, or the store cannot keep progress.
+    OpenOutcome probeWrite() {
+        sqlite3_int64 token = 0;
+        sqlite3_randomness(sizeof token, &token);
+        sqlite3_stmt* write = nullptr;
+        sqlite3_stmt* read = nullptr;
+        OpenOutcome outcome = OpenOutcome::Ready;
+        if (exec("BEGIN IMMEDIATE") != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO open_probe (n, token) VALUES (1, ?1)", -1, &write,
+                               nullptr) != SQLITE_OK ||
+            sqlite3_bind_int64(write, 1, token) != SQLITE_OK || sqlite3_step(write) != SQLITE_DONE ||
+            exec("COMMIT") != SQLITE_OK) {
+            outcome = failed("write probe");
+            exec("ROLLBACK");
+        } else if (sqlite3_prepare_v2(db, "SELECT token FROM open_probe WHERE n = 1", -1, &read, nullptr) != SQLITE_OK ||
+                   sqlite3_step(read) != SQLITE_ROW) {
+            outcome = failed("write probe read-back");
+        } else if (sqlite3_column_int64(read, 0) != token) {
+            lastError = "write probe: the committed value does not read back";
+            outcome = OpenOutcome::Damaged;
+        }
+        sqlite3_finalize(write);
+        sqlite3_finalize(read);
+        return outcome;
+    }
+
+    OpenOutcome prepareStatements() {
+        if (exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                                   "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                               -1, &upsert, nullptr) != SQLITE_OK) {
+            return failed("table set-up");
+        }
+        return OpenOutcome::Ready;
+    }
+
+    OpenOutcome tryOpen(const std::string& path) {
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            return false;
+            return db ? failed("open") : OpenOutcome::Unavailable;
         }
         sqlite3_busy_timeout(db, 2000);
+        // Checked before anything writes, so a damaged file is set aside as it was found.
+        if (OpenOutcome checked = checkIntegrity(); checked != OpenOutcome::Ready) return checked;
         // WAL with full sync: a commit is on disk when it returns, and a crash
         // mid-write leaves the last commit intact.
-        if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) return false;
-        sqlite3_stmt* check = nullptr;
-        bool sound = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-                     sqlite3_step(check) == SQLITE_ROW &&
-                     std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
-        sqlite3_finalize(check);
-        if (!sound) return false;
-        return exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") &&
-               sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr) == SQLITE_OK &&
-               sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
-                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                                  -1, &upsert, nullptr) == SQLITE_OK;
+        if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
+            return failed("journal set-up");
+        }
+        if (exec("CREATE TABLE IF NOT EXISTS open_probe (n INTEGER PRIMARY KEY, token INTEGER)") != SQLITE_OK) {
+            return failed("probe set-up");
+        }
+        if (OpenOutcome probed = probeWrite(); probed != OpenOutcome::Ready) return probed;
+        return prepareStatements();
+    }
+
+    // Moves the database and its companion files aside untouched: closing
+    // without a checkpoint leaves the write-ahead log as it was.
+    void setAside(const std::string& path) {
+        if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        closeDatabase();
+        const std::string aside =
+            FileUtils::getInstance()->setAside(path, "the store is damaged (" + lastError + "), starting from defaults");
+        if (aside.empty()) return;
+        for (const char* suffix : kCompanionSuffixes) {
+            const std::string companion = path + suffix;
+            if (pathExists(companion)) std::rename(companion.c_str(), (aside + suffix).c_str());
+        }
+    }
+
+    // This launch runs in memory, starting from what the file still gives to read.
+    void runInMemory() {
+        sqlite3* source = std::exchange(db, nullptr);
+        sqlite3_finalize(select);
+        sqlite3_finalize(upsert);
+        select = upsert = nullptr;
+        durable = false;
+        if (sqlite3_open(":memory:", &db) != SQLITE_OK || prepareStatements() != OpenOutcome::Ready) {
+            closeDatabase();
+        } else if (source) {
+            sqlite3_stmt* rows = nullptr;
+            if (sqlite3_prepare_v2(source, "SELECT key, value FROM kv", -1, &rows, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(rows) == SQLITE_ROW) {
+                    sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
+                    sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+                    sqlite3_step(upsert);
+                    sqlite3_reset(upsert);
+                }
+            }
+            sqlite3_finalize(rows);
+        }
+        if (source) sqlite3_close_v2(source);
     }
 
     void open(const std::string& path) {
-        if (tryOpen(path)) return;
-        const std::string reason = db ? sqlite3_errmsg(db) : "cannot open";
-        closeDatabase();
-        if (pathExists(path)) {
-            const std::string aside = setAsideName(path);
-            std::rename(path.c_str(), aside.c_str());
-            // The journal files belong to the damaged store; a fresh one must not replay them.
-            for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-                const std::string companion = path + suffix;
-                if (pathExists(companion)) std::rename(companion.c_str(), (aside + suffix).c_str());
-            }
-            logWrite(LogPriority::Warn, "contrio",
-                     "store " + path + " is unreadable (" + reason + "); set aside as " + aside + ", starting from defaults");
-            if (tryOpen(path)) return;
-            closeDatabase();
-        } else {
-            logWrite(LogPriority::Warn, "contrio", "cannot open store " + path + " (" + reason + "); keeping it in memory");
+        OpenOutcome outcome = tryOpen(path);
+        if (outcome == OpenOutcome::Ready) return;
+        if (outcome == OpenOutcome::Damaged && pathExists(path)) {
+            setAside(path);
+            outcome = tryOpen(path);
+            if (outcome == OpenOutcome::Ready) return;
         }
-        // Still unusable: run from defaults in memory rather than not at all.
-        if (!tryOpen(":memory:")) closeDatabase();
+        logWrite(LogPriority::Warn, "cannot use store " + path + " (" + lastError +
+                                        "); running in memory, the file is left as it is for the next launch");
+        runInMemory();
     }
 
     // Binds the key and returns the row's value, or nullptr when absent.
@@ -104,28 +204,51 @@ struct KeyValueStore::Impl {
         return sqlite3_value_type(value) == SQLITE_NULL ? nullptr : value;
     }
 
+    void noteWriteFailure(const std::string& what) {
+        writeFailed = true;
+        lastError = what + ": " + (db ? sqlite3_errmsg(db) : "no store");
+    }
+
     template <typename Bind>
     void write(const std::string& key, Bind bindValue) {
-        if (!upsert) return;
+        if (!upsert) {
+            noteWriteFailure("write of " + key);
+            return;
+        }
         // Writes gather in one transaction until flush() commits them.
-        if (!inTransaction) inTransaction = exec("BEGIN IMMEDIATE");
+        if (!inTransaction) {
+            inTransaction = exec("BEGIN IMMEDIATE") == SQLITE_OK;
+            if (!inTransaction) {
+                noteWriteFailure("write of " + key);
+                return;
+            }
+        }
         sqlite3_reset(upsert);
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         bindValue(upsert);
-        if (sqlite3_step(upsert) != SQLITE_DONE) {
-            logWrite(LogPriority::Warn, "contrio", "store write of " + key + " failed: " + sqlite3_errmsg(db));
-        }
+        if (sqlite3_step(upsert) != SQLITE_DONE) noteWriteFailure("write of " + key);
         sqlite3_reset(upsert);
     }
 
-    void flush() {
-        if (!inTransaction) return;
-        sqlite3_reset(select);
-        if (!exec("COMMIT")) {
-            logWrite(LogPriority::Warn, "contrio", std::string("store flush failed: ") + sqlite3_errmsg(db));
-            exec("ROLLBACK");
+    bool flush() {
+        bool landed = !writeFailed;
+        writeFailed = false;
+        if (inTransaction) {
+            sqlite3_reset(select);
+            if (exec("COMMIT") != SQLITE_OK) {
+                lastError = std::string("commit: ") + sqlite3_errmsg(db);
+                exec("ROLLBACK");
+                landed = false;
+            }
+            inTransaction = false;
         }
-        inTransaction = false;
+        if (landed) {
+            failureLogged = false;
+        } else if (!failureLogged) {
+            failureLogged = true;
+            logWrite(LogPriority::Warn, "store flush failed: " + lastError);
+        }
+        return landed && durable;
     }
 };
 
@@ -200,6 +323,6 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
     });
 }
 
-void KeyValueStore::flush() { impl_->flush(); }
+bool KeyValueStore::flush() { return impl_->flush(); }
 
 }  // namespace engine

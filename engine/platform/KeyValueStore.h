@@ -1,8 +1,11 @@
 #pragma once
 // The persistent key-value store: typed values under string keys. Writes are
 // visible at once; flush() makes them durable (a kill -9 after flush loses
-// nothing). A damaged store is set aside with one log line and the game
-// starts from defaults.
+// nothing). A damaged store (corrupt, not a database, failing its integrity
+// check or a write-and-read-back probe) is set aside with one log line and
+// the game starts from defaults. Any other failure to open (full disk, I/O
+// error, lock, read-only) leaves the file alone: that launch runs in memory
+// from what the file still gives to read, and the next launch tries again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +31,9 @@ public:
     void setDoubleForKey(const std::string& key, double value);
     void setStringForKey(const std::string& key, const std::string& value);
 
-    // Commits every write so far to storage.
-    void flush();
+    // Commits every write so far to storage; false when they did not all land
+    // there (a failure is logged once, not at every flush of a failing run).
+    bool flush();
 
     ~KeyValueStore();
 

@@ -125,11 +125,11 @@ void writeValue(tinyxml2::XMLDocument& document, XMLElement* parent, const Value
 
 }  // namespace
 
-ValueMap parsePropertyListDictionary(const std::string& xml, const std::string& sourceName) {
+std::optional<ValueMap> parsePropertyListDictionary(const std::string& xml, const std::string& sourceName) {
     tinyxml2::XMLDocument document;
     auto malformed = [&sourceName](const std::string& why) {
-        logWrite(LogPriority::Warn, "contrio", "malformed property list " + sourceName + ": " + why);
-        return ValueMap{};
+        logWrite(LogPriority::Warn, "malformed property list " + sourceName + ": " + why);
+        return std::optional<ValueMap>();
     };
     if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) return malformed(document.ErrorStr());
     const XMLElement* root = document.RootElement();
