@@ -283,6 +283,8 @@ void PlayScene::next() {
         }
         case PlayState::WaitReaction:
             if (UIReactionNode* shown = getReactionNode()) {
+                // A murmur takes 0.5 s to fade out; a tap meanwhile must not stop it again.
+                state = PlayState::Busy;
                 shown->stop([this] { nextTalk(); });
             } else {
                 nextTalk();
