@@ -11,10 +11,13 @@
 #include "engine/platform/FileUtils.h"
 
 namespace {
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1136.0f;
 constexpr int kCharaFolders = 27;  // chara_1 .. chara_27; there is no chara_0
 }  // namespace
+
+const engine::AppIdentity& AppDelegate::identity() {
+    static const engine::AppIdentity game{"Contrio", "contrio", engine::Size(640, 1136)};
+    return game;
+}
 
 engine::GLContextAttrs AppDelegate::initGLContextAttrs() { return {8, 8, 8, 8, 24, 8}; }
 
@@ -49,7 +52,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setAnimationInterval(1.0 / 60);
     director->setProjection2D();
     director->setDepthTest(false);
-    director->setDesignResolutionSize(kDesignWidth, kDesignHeight, engine::ResolutionPolicy::ShowAll);
+    const engine::Size design = identity().designSize;
+    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
     initialize();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/app/Application.h"
+#include "engine/base/AppIdentity.h"
 
 class AppDelegate : public engine::Application {
 public:
@@ -26,6 +27,10 @@ public:
     void setupAnalytics();
     // Creates the ad registry, registers its providers and shows the banner.
     void setupAd();
+
+    // The game as the engine names it: window title "Contrio", log tag and data
+    // folder "contrio", design size 640 x 1136. The program sets it at start.
+    static const engine::AppIdentity& identity();
 
     // The folders appended to the search list at launch, in order.
     static std::vector<std::string> getSearchFolders();

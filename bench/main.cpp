@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "AppDelegate.h"
 #include "bench/render_bench.h"
 
 namespace {
@@ -24,6 +25,7 @@ int runSceneOnly(const std::string& name, int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    engine::setAppIdentity(AppDelegate::identity());
     if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
         const int frames = (argc >= 5 && std::strcmp(argv[3], "--frames") == 0) ? std::atoi(argv[4]) : 600;
         return runSceneOnly(argv[2], frames);

@@ -112,6 +112,7 @@ void Director::swapScene() {
         transition->onExit();
         transition->cleanup();
         runningScene_ = in;
+        eventDispatcher_->setScene(in.get());
         in->onEnterTransitionDidFinish();
         return;
     }
@@ -123,6 +124,7 @@ void Director::swapScene() {
     if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
         transition->setOutScene(runningScene_.get());
         runningScene_ = next;
+        eventDispatcher_->setScene(next.get());
         transition->onEnter();
         return;
     }
@@ -132,6 +134,7 @@ void Director::swapScene() {
         old->cleanup();
     }  // the old scene goes before the new one enters, so both are never held at once
     runningScene_ = next;
+    eventDispatcher_->setScene(next.get());
     next->onEnter();
     next->onEnterTransitionDidFinish();
 }
@@ -187,6 +190,7 @@ void Director::mainLoop(float dt) {
 void Director::purge() {
     queuedTouches_.clear();
     nextScene_.reset();
+    eventDispatcher_->setScene(nullptr);
     if (RefPtr<Scene> old = std::move(runningScene_)) {
         runningScene_.reset();
         old->onExitTransitionDidStart();
@@ -202,8 +206,8 @@ void Director::purge() {
     eventDispatcher_->removeAllListeners();
     renderer_.reset();
 
-    designSize_ = Size(640, 1136);
-    frameSize_ = Size(640, 1136);
+    designSize_ = appIdentity().designSize;
+    frameSize_ = appIdentity().designSize;
     animationInterval_ = 1.0 / 60.0;
     projection2D_ = false;
     depthTest_ = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/input/Touch.h"
@@ -111,8 +112,8 @@ private:
         Vec2 point;
     };
 
-    Size designSize_{640, 1136};
-    Size frameSize_{640, 1136};
+    Size designSize_ = appIdentity().designSize;
+    Size frameSize_ = appIdentity().designSize;
     double animationInterval_ = 1.0 / 60.0;
     bool projection2D_ = false;
     bool depthTest_ = false;

@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -18,13 +19,15 @@ namespace engine {
 HeadlessApp::HeadlessApp(Size frameSize) {
     Director* director = Director::getInstance();
     director->purge();
-    director->setFrameSize(frameSize.width, frameSize.height);
-    director->setDesignResolutionSize(640, 1136, ResolutionPolicy::ShowAll);
+    const Size design = appIdentity().designSize;
+    const Size frame = frameSize == Size() ? design : frameSize;
+    director->setFrameSize(frame.width, frame.height);
+    director->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::ShowAll);
     director->setRenderer(std::make_unique<Renderer>());
     audio_ = NullAudioBackend::install();
 
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/contrio-test-XXXXXX";
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + appIdentity().tag + "-test-XXXXXX";
     if (char* made = mkdtemp(pattern.data())) {
         writablePath_ = std::string(made) + "/";
     } else {

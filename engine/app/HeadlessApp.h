@@ -1,7 +1,7 @@
 #pragma once
 // A test driver for the engine: no window, the null renderer and null audio,
-// a throw-away writable folder and store, design resolution 640 x 1136 on a
-// frame of the given pixel size. Time passes only through step().
+// a throw-away writable folder and store, the application's design size
+// (AppIdentity) on a frame of the given pixel size. Time passes only through step().
 #include <string>
 
 #include "engine/base/Types.h"
@@ -14,8 +14,8 @@ class NullAudioBackend;
 
 class HeadlessApp {
 public:
-    // `frameSize` in device pixels.
-    explicit HeadlessApp(Size frameSize = Size(640, 1136));
+    // `frameSize` in device pixels; by default the design size.
+    explicit HeadlessApp(Size frameSize = Size());
     // Purges the director and removes the temporary folder.
     ~HeadlessApp();
     HeadlessApp(const HeadlessApp&) = delete;

@@ -119,16 +119,15 @@ bool EventDispatcher::isAncestor(const Node* ancestor, const Node* node) {
     return false;
 }
 
-bool EventDispatcher::isLive(const TouchListener& listener) {
+bool EventDispatcher::isLive(const TouchListener& listener) const {
     if (!listener.registered_ || !listener.enabled_) return false;
     if (!listener.node_) return true;
-    Scene* running = Director::getInstance()->getRunningScene();
-    return running && listener.node_->isRunning() && listener.node_->getScene() == running;
+    return scene_ && listener.node_->isRunning() && listener.node_->getScene() == scene_;
 }
 
 std::vector<RefPtr<TouchListener>> EventDispatcher::listenersInOrder() const {
     std::unordered_map<const Node*, unsigned> drawingOrder;
-    if (Scene* running = Director::getInstance()->getRunningScene()) numberInDrawingOrder(running, drawingOrder);
+    if (scene_) numberInDrawingOrder(scene_, drawingOrder);
 
     std::vector<RefPtr<TouchListener>> before, sceneGraph, after;
     for (const auto& listener : listeners_) {

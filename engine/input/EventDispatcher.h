@@ -19,6 +19,7 @@
 namespace engine {
 
 class Node;
+class Scene;
 
 class TouchListener : public Ref {
 public:
@@ -78,6 +79,9 @@ public:
     // under the taker's node get onTouchCancelled and nothing more of it.
     void takeTouchFromDescendants(TouchListener* taker, int touchId);
 
+    // The scene whose nodes' listeners hear touches (the director's running scene), or nullptr.
+    void setScene(Scene* scene) { scene_ = scene; }
+
     // Delivers one phase of touch `id` at `designPoint`.
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
 
@@ -87,13 +91,14 @@ private:
         std::vector<RefPtr<TouchListener>> claimants;
     };
     std::vector<RefPtr<TouchListener>> listenersInOrder() const;
-    static bool isLive(const TouchListener& listener);
+    bool isLive(const TouchListener& listener) const;
     static bool isAncestor(const Node* ancestor, const Node* node);
     bool stillClaims(int touchId, const TouchListener* listener) const;
 
     std::vector<RefPtr<TouchListener>> listeners_;
     std::map<int, Claim> claims_;
     unsigned nextOrder_ = 0;
+    Scene* scene_ = nullptr;
 };
 
 // The one way to wire touches to a node: a new one-touch listener at the

@@ -97,7 +97,7 @@ struct HttpClient::Impl {
             response.succeeded = response.responseCode >= 200 && response.responseCode < 300;
         } else {
             response.errorMessage = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
-            logWrite(LogPriority::Warn, "contrio", "http request failed: " + response.errorMessage);
+            logWrite(LogPriority::Warn, "http request failed: " + response.errorMessage);
         }
         // Cookies reach their file after every transfer, not only at exit.
         curl_easy_setopt(handle, CURLOPT_COOKIELIST, "FLUSH");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Texture2D.h"
@@ -46,7 +47,9 @@ Color4B premultiply(const Color3B& c, uint8_t opacity) {
 
 Color4B premultiply(const Color4B& s) { return premultiply(Color3B{s.r, s.g, s.b}, s.a); }
 
-Renderer::Renderer() : Renderer(std::make_unique<NullRenderDevice>(640, 1136)) {}
+Renderer::Renderer()
+    : Renderer(std::make_unique<NullRenderDevice>(static_cast<int>(appIdentity().designSize.width),
+                                                  static_cast<int>(appIdentity().designSize.height))) {}
 
 Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)), serial_(g_nextSerial++) {
     g_current = this;

@@ -45,7 +45,7 @@ Color4B premultiply(const Color4B& straight);
 
 class Renderer {
 public:
-    // A renderer on the null device with a 640 x 1136 pixel frame.
+    // A renderer on the null device with a frame of the design size in pixels.
     Renderer();
     explicit Renderer(std::unique_ptr<RenderDevice> device);
     virtual ~Renderer();

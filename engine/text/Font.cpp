@@ -19,7 +19,7 @@ namespace {
 FT_Library library() {
     static FT_Library lib = [] {
         FT_Library created = nullptr;
-        if (FT_Init_FreeType(&created) != 0) logWrite(LogPriority::Error, "contrio", "FreeType failed to start");
+        if (FT_Init_FreeType(&created) != 0) logWrite(LogPriority::Error, "FreeType failed to start");
         return created;
     }();
     return lib;

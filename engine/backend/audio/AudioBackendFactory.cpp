@@ -9,7 +9,7 @@ namespace engine {
 std::unique_ptr<AudioBackend> createDefaultAudioBackend() {
     std::string error;
     if (auto mixer = SdlMixerAudioBackend::open(error)) return mixer;
-    logWrite(LogPriority::Warn, "contrio", "no audio device (" + error + "); running silent");
+    logWrite(LogPriority::Warn, "no audio device (" + error + "); running silent");
     return std::make_unique<NullAudioBackend>();
 }
 

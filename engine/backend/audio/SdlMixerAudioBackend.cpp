@@ -70,7 +70,7 @@ SdlMixerAudioBackend::~SdlMixerAudioBackend() {
 std::string SdlMixerAudioBackend::resolve(const std::string& name) {
     std::string path = FileUtils::getInstance()->fullPathForFilename(name);
     if (path.empty() && reportedMissing_.insert(name).second) {
-        logWrite(LogPriority::Warn, "contrio", "sound not found: " + name);
+        logWrite(LogPriority::Warn, "sound not found: " + name);
     }
     return path;
 }
@@ -82,7 +82,7 @@ Mix_Music* SdlMixerAudioBackend::music(const std::string& name) {
     Mix_Music* track = Mix_LoadMUS(path.c_str());
     if (!track) {
         if (reportedMissing_.insert(name).second) {
-            logWrite(LogPriority::Warn, "contrio", "cannot load music " + path + ": " + Mix_GetError());
+            logWrite(LogPriority::Warn, "cannot load music " + path + ": " + Mix_GetError());
         }
         return nullptr;
     }
@@ -97,7 +97,7 @@ Mix_Chunk* SdlMixerAudioBackend::effect(const std::string& name) {
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
         if (reportedMissing_.insert(name).second) {
-            logWrite(LogPriority::Warn, "contrio", "cannot load effect " + path + ": " + Mix_GetError());
+            logWrite(LogPriority::Warn, "cannot load effect " + path + ": " + Mix_GetError());
         }
         return nullptr;
     }
@@ -136,7 +136,7 @@ void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
     Mix_Music* track = music(path);
     if (!track) return;
     if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
-        logWrite(LogPriority::Warn, "contrio", "cannot play music " + path + ": " + Mix_GetError());
+        logWrite(LogPriority::Warn, "cannot play music " + path + ": " + Mix_GetError());
         return;
     }
     currentMusic_ = path;

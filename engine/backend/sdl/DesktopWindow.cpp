@@ -1,3 +1,4 @@
+#include "engine/base/AppIdentity.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 
 #include <SDL2/SDL.h>
@@ -133,9 +134,9 @@ std::string picturesFolder() {
 
 std::string nextScreenshotPath(const std::string& folder) {
     for (int n = 1;; ++n) {
-        char name[32];
-        std::snprintf(name, sizeof name, "contrio_%03d.png", n);
-        const std::string path = folder + "/" + name;
+        char number[16];
+        std::snprintf(number, sizeof number, "_%03d.png", n);
+        const std::string path = folder + "/" + appIdentity().tag + number;
         if (!std::filesystem::exists(path)) return path;
     }
 }

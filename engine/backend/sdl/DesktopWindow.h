@@ -44,7 +44,7 @@ bool saveWindowPlacement(const std::string& iniPath, const WindowPlacement& plac
 std::string picturesFolderFrom(const char* environmentValue, const std::string& userDirs, const std::string& home);
 // The same for this user; the folder is created if missing.
 std::string picturesFolder();
-// The first "contrio_NNN.png" in `folder` that does not exist yet.
+// The first "<tag>_NNN.png" (the application's tag) in `folder` that does not exist yet.
 std::string nextScreenshotPath(const std::string& folder);
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#ifdef CONTRIO_LEAK_CHECK
+#ifdef ENGINE_LEAK_CHECK
 #include <dlfcn.h>
 #include <link.h>
 #endif
@@ -17,7 +17,7 @@ namespace {
 // exit, the leak checker can no longer see those pointers and reports the
 // driver's live memory as ours; pinning what is loaded keeps the report honest.
 void keepGraphicsDriverLoaded() {
-#ifdef CONTRIO_LEAK_CHECK
+#ifdef ENGINE_LEAK_CHECK
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             if (info->dlpi_name && info->dlpi_name[0] != '\0') {
@@ -91,7 +91,7 @@ std::unique_ptr<Renderer> createGLRenderer(std::unique_ptr<SdlGLSurface> surface
 
 std::unique_ptr<Renderer> createOffscreenGLRenderer(int width, int height) {
     GLSurfaceOptions options;
-    options.title = "Contrio (offscreen)";
+    options.title = appIdentity().title + " (offscreen)";
     options.width = width;
     options.height = height;
     options.visible = false;

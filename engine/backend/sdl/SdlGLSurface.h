@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/backend/gl/GLRenderDevice.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/render/Renderer.h"
 
 struct SDL_Window;
@@ -12,10 +13,11 @@ struct SDL_Window;
 namespace engine {
 
 struct GLSurfaceOptions {
-    std::string title = "Contrio";
-    // Window size in screen coordinates and its place (SDL's centred value when unset).
-    int width = 640;
-    int height = 1136;
+    std::string title = appIdentity().title;
+    // Window size in screen coordinates (the design size by default) and its
+    // place (SDL's centred value when unset).
+    int width = static_cast<int>(appIdentity().designSize.width);
+    int height = static_cast<int>(appIdentity().designSize.height);
     int x = -1;
     int y = -1;
     bool visible = true;
