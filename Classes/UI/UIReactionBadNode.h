@@ -4,8 +4,6 @@
 
 class UIReactionBadNode : public UIReactionGoodNode {
 public:
-    static const MurmurLayout kLayout;
-
     // Three marks at the bad layout, each at its own random scale.
     static UIReactionBadNode* create();
 

@@ -4,8 +4,6 @@
 
 class UIReactionCrasyNode : public UIReactionGoodNode {
 public:
-    static const MurmurLayout kLayout;
-
     // Five marks at the crazy layout, each at its own random scale.
     static UIReactionCrasyNode* create();
 
