@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildSettings.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/DataDownloader.h"
 #include "Manager/PresentDataManager.h"
@@ -116,6 +117,7 @@ TEST_F(Download, RejectedStageBodiesFailAndKeepTheStoredFile) {
         {"missing title", 200, with("\"title\":", "\"titel\":"), "data error!!"},
         // Far deeper than any stack would take in a recursive parse.
         {"nested 300000 deep", 200, std::string(300000, '['), "parse error!!"},
+        {"longer than the cap", 200, good + std::string(BuildSettings::kDownloadMaxBytes, ' '), nullptr},
         {"closed 300000 deep", 200, "{\"data\": " + std::string(300000, '[') + std::string(300000, ']') + "}",
          "data error!!"},
     };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <optional>
@@ -31,10 +32,11 @@ protected:
     }
 
     // Sends a GET and waits for its delivery.
-    std::optional<HttpResponse> get(const std::string& url) {
+    std::optional<HttpResponse> get(const std::string& url, std::size_t maxBodyBytes = HttpRequest::kDefaultMaxBodyBytes) {
         std::optional<HttpResponse> received;
         HttpRequest request;
         request.url = url;
+        request.maxBodyBytes = maxBodyBytes;
         request.timeoutSeconds = 5;
         request.onResponse = [&received](const HttpResponse& response) { received = response; };
         HttpClient::getInstance()->send(std::move(request));
@@ -180,6 +182,38 @@ TEST_F(PlatformHttp, CookiesAreSentBackAndKeptInTheCookieFile) {
     EXPECT_FALSE(server.requests()[0].headers.contains("cookie"));
     EXPECT_EQ(server.requests()[1].headers.at("cookie"), "session=abc123");
     EXPECT_NE(sandbox.dir().read("writable/cookies.txt").find("abc123"), std::string::npos);
+    struct stat info {};
+    ASSERT_EQ(::stat((sandbox.writable() + "cookies.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << "the session cookies are the owner's alone";
+}
+
+TEST_F(PlatformHttp, RedirectsAreFollowedToHttpsOnly) {
+    server.setResponse("/landing", {200, "landed", {}});
+    server.setResponse("/to-ftp", {302, "", {"Location: ftp://127.0.0.1:" + std::to_string(server.port()) + "/landing"}});
+    server.setResponse("/to-http", {302, "", {"Location: " + server.url("/landing")}});
+    for (const char* target : {"/to-ftp", "/to-http"}) {
+        SCOPED_TRACE(target);
+        auto response = get(server.url(target));
+        ASSERT_TRUE(response.has_value());
+        EXPECT_FALSE(response->succeeded);
+        EXPECT_FALSE(response->errorMessage.empty());
+    }
+    for (const auto& seen : server.requests()) EXPECT_NE(seen.target, "/landing");
+}
+
+TEST_F(PlatformHttp, BodyOverTheCapFailsTheRequest) {
+    constexpr std::size_t kCap = 64 * 1024;
+    server.setResponse("/at-cap", {200, std::string(kCap, 'x'), {}});
+    server.setResponse("/over-cap", {200, std::string(kCap + 1, 'x'), {}});
+    auto atCap = get(server.url("/at-cap"), kCap);
+    ASSERT_TRUE(atCap.has_value());
+    EXPECT_TRUE(atCap->succeeded);
+    EXPECT_EQ(atCap->body.size(), kCap);
+    auto overCap = get(server.url("/over-cap"), kCap);
+    ASSERT_TRUE(overCap.has_value());
+    EXPECT_FALSE(overCap->succeeded);
+    EXPECT_TRUE(overCap->body.empty());
+    EXPECT_FALSE(overCap->errorMessage.empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "BuildSettings.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HttpClient.h"
@@ -65,6 +66,7 @@ void DataDownloader::start(const std::string& url, Check check, std::function<vo
     engine::HttpRequest request;
     request.method = engine::HttpRequest::Method::Get;
     request.url = url;
+    request.maxBodyBytes = static_cast<std::size_t>(BuildSettings::kDownloadMaxBytes);
     request.onResponse = [check = std::move(check), onSuccess = std::move(onSuccess),
                           onFailure = std::move(onFailure)](const engine::HttpResponse& response) {
         if (!response.succeeded) {

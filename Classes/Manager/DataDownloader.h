@@ -22,7 +22,8 @@ public:
 
     // Sends the request; later, on the main thread, exactly one callback runs:
     // onSuccess once the body is stored (atomically), onFailure when the
-    // transfer, the JSON, the check or the write fails.
+    // transfer, the JSON, the check or the write fails, or when the body is
+    // longer than the build's download cap.
     static void start(const std::string& url, Check check, std::function<void()> onSuccess,
                       std::function<void()> onFailure);
 };

@@ -1,6 +1,9 @@
 #include "engine/platform/HttpClient.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
@@ -21,9 +24,31 @@ struct QueuedRequest {
 
 bool ownerGone(const HttpRequest& request) { return request.hasOwner && request.owner.expired(); }
 
+struct BodySink {
+    std::string body;
+    std::size_t limit = 0;
+    bool overLimit = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* userData) {
-    static_cast<std::string*>(userData)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(userData);
+    const size_t bytes = size * count;
+    if (bytes > sink->limit - sink->body.size()) {
+        sink->overLimit = true;
+        return 0;  // a short count makes curl stop the transfer
+    }
+    sink->body.append(data, bytes);
+    return bytes;
+}
+
+// curl writes its cookie jar with the mode of the file it finds, so the file
+// is made private before the first transfer.
+void makeCookieFilePrivate(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::fchmod(fd, 0600);
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -73,8 +98,11 @@ struct HttpClient::Impl {
         curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
         curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
         curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         curl_easy_setopt(handle, CURLOPT_TIMEOUT, request.timeoutSeconds);
@@ -82,7 +110,9 @@ struct HttpClient::Impl {
         curl_easy_setopt(handle, CURLOPT_COOKIEFILE, queued.cookieFile.c_str());
         curl_easy_setopt(handle, CURLOPT_COOKIEJAR, queued.cookieFile.c_str());
         curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+        BodySink sink;
+        sink.limit = request.maxBodyBytes;
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &sink);
         if (request.method == HttpRequest::Method::Post) {
             curl_easy_setopt(handle, CURLOPT_POST, 1L);
             curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.postBody.size()));
@@ -91,12 +121,17 @@ struct HttpClient::Impl {
             curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         }
 
+        makeCookieFilePrivate(queued.cookieFile);
         CURLcode result = curl_easy_perform(handle);
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
         if (result == CURLE_OK) {
             response.succeeded = response.responseCode >= 200 && response.responseCode < 300;
+            response.body = std::move(sink.body);
         } else {
-            response.errorMessage = errorBuffer[0] ? errorBuffer : curl_easy_strerror(result);
+            const bool tooLarge = sink.overLimit || result == CURLE_FILESIZE_EXCEEDED;
+            response.errorMessage = tooLarge ? "response body larger than " + std::to_string(request.maxBodyBytes) + " bytes"
+                                    : errorBuffer[0] ? errorBuffer
+                                                     : curl_easy_strerror(result);
             logWrite(LogPriority::Warn, "http request failed: " + response.errorMessage);
         }
         // Cookies reach their file after every transfer, not only at exit.

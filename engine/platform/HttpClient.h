@@ -1,7 +1,10 @@
 #pragma once
 // HTTP on a worker thread of its own (libcurl); every response is delivered
 // on the main thread through the MainThreadQueue. Cookies are on, kept in a
-// cookie file in the writable folder; TLS peers are verified.
+// cookie file in the writable folder that only its owner may read; TLS peers
+// are verified. Requests go out over http or https; redirects are followed to
+// https only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,12 +20,17 @@ struct HttpResponse {
 };
 
 struct HttpRequest {
+    // A few MiB: far above any response the game expects, far below harm.
+    static constexpr std::size_t kDefaultMaxBodyBytes = 4 * 1024 * 1024;
+
     enum class Method { Get, Post };
     Method method = Method::Get;
     std::string url;
     std::string postBody;
     std::vector<std::string> headers;  // "Name: value"
     long timeoutSeconds = 30;
+    // A longer response body fails the request.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
     std::function<void(const HttpResponse&)> onResponse;
     // When set and expired by delivery time, the response is dropped: a
     // request whose owner is gone delivers nothing.
