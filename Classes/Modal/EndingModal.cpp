@@ -7,24 +7,20 @@
 #include "Manager/SoundManager.h"
 #include "Modal/CardModal.h"
 #include "Modal/ModalPattern.h"
+#include "UI/TextBoxes.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
 
+// The texts' places on the card are the script checker's (TextBoxes).
 namespace layout {
-constexpr float kCardLift = 100;         // the card's centre above the screen's middle
-constexpr float kPictureTopMargin = 10;  // the ending picture under the card's top edge
-constexpr float kTextGap = 17;           // between the picture and the ending text
-constexpr float kPresentBottom = 10;     // the present line's height plus this is its centre
-constexpr float kOkBelowCard = 74;       // OK's centre under the card's bottom edge
+constexpr float kCardLift = 100;    // the card's centre above the screen's middle
+constexpr float kOkBelowCard = 74;  // OK's centre under the card's bottom edge
 }  // namespace layout
 
 namespace {
-constexpr const char* kPresentLineFormat = "见面会场收到了「%s」。";
-
 std::string presentLine(const std::string& name) {
-    std::string line = kPresentLineFormat;
-    line.replace(line.find("%s"), 2, name);
-    return line;
+    std::string line = TextBoxes::kPresentLineFormat;
+    return line.replace(line.find("%s"), 2, name);
 }
 }  // namespace
 
@@ -46,7 +42,8 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     const engine::Size cardSize = card->getContentSize();
     auto* picture = engine::Sprite::create("chara_" + std::to_string(stage.charaId) + "_ending_" + letter + ".png");
     auto found = stage.result.find(grade);
-    auto* text = CardModal::textLabel(found == stage.result.end() ? "" : found->second, TextBoxes::endingText(cardSize.width));
+    auto* text = CardModal::textLabel(found == stage.result.end() ? "" : found->second,
+                                      TextBoxes::endingText(cardSize.width));
     auto* presentLabel = CardModal::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
     okButton = engine::Button::create("ending_btn_ok.png");
     if (!text || !presentLabel) return false;
@@ -55,15 +52,16 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     container->addChild(card, 0, kCardTag);
 
     const float pictureHeight = picture->getContentSize().height;
-    picture->setPosition(cardSize.width / 2, cardSize.height - pictureHeight / 2 - layout::kPictureTopMargin);
+    picture->setPosition(cardSize.width / 2, cardSize.height - pictureHeight / 2 - TextBoxes::kEndingPictureTop);
     card->addChild(picture);
 
     const float textHeight = text->getContentSize().height;
     text->setPosition(cardSize.width / 2,
-                      picture->getPositionY() - pictureHeight / 2 - textHeight / 2 - layout::kTextGap);
+                      picture->getPositionY() - pictureHeight / 2 - textHeight / 2 - TextBoxes::kEndingTextGap);
     card->addChild(text);
 
-    presentLabel->setPosition(cardSize.width / 2, presentLabel->getContentSize().height + layout::kPresentBottom);
+    presentLabel->setPosition(cardSize.width / 2,
+                              presentLabel->getContentSize().height + TextBoxes::kEndingPresentBottom);
     card->addChild(presentLabel);
 
     okButton->setZoomScale(0);

@@ -139,7 +139,8 @@ bool ResultScene::initWithResult(int contrioId, ContrioGrade grade) {
 }
 
 void ResultScene::runAfter(float seconds, std::function<void()> next) {
-    runAction(engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(next))}));
+    runAction(
+        engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(next))}));
 }
 
 void ResultScene::showEndingModal() {
@@ -168,7 +169,8 @@ void ResultScene::drawStart() {
         addChild(endingList, layout::kListZ);
     }
 
-    const int collected = EndingCollection::collectedCount(ContrioDataManager::getInstance()->getHasPresents(contrioId));
+    const int collected =
+        EndingCollection::collectedCount(ContrioDataManager::getInstance()->getHasPresents(contrioId));
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::PresentCount,
                                 std::to_string(collected), 0);
 
