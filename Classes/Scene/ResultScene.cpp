@@ -145,7 +145,11 @@ void ResultScene::runAfter(float seconds, std::function<void()> next) {
 
 void ResultScene::showEndingModal() {
     auto* modal = EndingModal::create(contrioId, grade);
-    if (!modal) return;
+    if (!modal) {
+        // Without its card the player would be left without buttons.
+        didClose_EndingModalDelegate();
+        return;
+    }
     modal->setDelegate(this);
     addChild(modal, layout::kModalZ);
     modal->show();
@@ -339,12 +343,12 @@ void ResultScene::didSelectOk_SimpleModalDelegate() { showRectangleAd(); }
 
 void ResultScene::didSelect_UIEndingListNodeDelegate(int index) {
     if (state != kStateInteractive) return;
-    hideRectangleAd(false);
     const ContrioGrade chosen = Const::getAlignmentPresents()[index];
-    GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Ending,
-                                Const::convertContrioGradeToString(chosen), 0);
     auto* modal = EndingModal::create(contrioId, chosen);
     if (!modal) return;
+    hideRectangleAd(false);
+    GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Ending,
+                                Const::convertContrioGradeToString(chosen), 0);
     addChild(modal, layout::kModalZ);
     modal->setDelegate(this);
     modal->show();

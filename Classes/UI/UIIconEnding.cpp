@@ -22,7 +22,7 @@ void UIIconEnding::setImage(int charaId) {
 void UIIconEnding::setDelegate(UIIconEndingDelegate* delegate) {
     this->delegate = delegate;
     setTouchEnabled(true);
-    addTouchEventListener([this](engine::Ref*, TouchEventType type) {
-        if (type == TouchEventType::Ended && this->delegate) this->delegate->didSelect_UIIconEndingDelegate(this);
+    addClickEventListener([this](engine::Ref*) {
+        if (this->delegate) this->delegate->didSelect_UIIconEndingDelegate(this);
     });
 }
