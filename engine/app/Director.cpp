@@ -170,6 +170,7 @@ void Director::drawFrame() {
     if (!renderer_ || !runningScene_) return;
     renderer_->beginFrame(designSize_);
     runningScene_->visit(*renderer_, AffineTransform::identity());
+    if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
     renderer_->endFrame();
 }
 
@@ -187,8 +188,11 @@ void Director::mainLoop(float dt) {
     ++totalFrames_;
 }
 
+void Director::setOverlay(Node* overlay) { overlay_ = overlay; }
+
 void Director::purge() {
     queuedTouches_.clear();
+    overlay_.reset();
     nextScene_.reset();
     eventDispatcher_->setScene(nullptr);
     if (RefPtr<Scene> old = std::move(runningScene_)) {

@@ -14,6 +14,7 @@ namespace engine {
 
 class ActionManager;
 class EventDispatcher;
+class Node;
 class Renderer;
 class Scene;
 class Scheduler;
@@ -78,6 +79,11 @@ public:
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
     // The renderer frames are drawn with; without one frames are not drawn.
+    // A node drawn over every scene each frame (developer aids); it takes no
+    // touches and runs no actions. nullptr removes it.
+    void setOverlay(Node* overlay);
+    Node* getOverlay() const { return overlay_.get(); }
+
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
 
@@ -130,6 +136,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;
     std::unique_ptr<EventDispatcher> eventDispatcher_;
+    RefPtr<Node> overlay_;
     std::unique_ptr<Renderer> renderer_;
 };
 

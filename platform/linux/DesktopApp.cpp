@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "AdSlotOverlay.h"
+#include "DesktopJavaSide.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/audio/AudioBackendFactory.h"
@@ -254,6 +256,8 @@ int DesktopApp::run(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
+
+    if (options_.showAdSlots) director->setOverlay(AdSlotOverlay::create(desktopAdState()));
 
     EventPump events(window, app);
     int status = 0;

@@ -16,6 +16,8 @@ struct DesktopOptions {
     std::string resourcesDir = "Resources";
     // When not empty: played on the fixed clock instead of taking the player's input.
     std::vector<engine::InputCommand> script;
+    // Frames where a phone would show its ads.
+    bool showAdSlots = false;
 };
 
 class DesktopApp {

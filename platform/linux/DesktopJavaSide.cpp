@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -59,13 +60,21 @@ void openInBrowser(const std::string& url, const std::string& who) {
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
-void registerLogged(const char* className, const char* label, const char* method, const char* signature) {
+DesktopAdState& adState() {
+    static DesktopAdState state;
+    return state;
+}
+
+// `change` notes in the ad state what the call would do on a phone.
+void registerLogged(const char* className, const char* label, const char* method, const char* signature,
+                    std::function<void(DesktopAdState&)> change = nullptr) {
     std::string line = std::string(label) + "." + method;
-    engine::JavaBridge::registerStaticMethod(className, method, signature, [line](const Arguments& arguments) {
+    engine::JavaBridge::registerStaticMethod(className, method, signature, [line, change](const Arguments& arguments) {
         std::string shown = line;
         // Ad-unit ids and analytics texts are not secret; show the first argument.
         if (!arguments.empty()) shown += " " + text(arguments, 0);
         logLine(shown);
+        if (change) change(adState());
     });
 }
 
@@ -77,21 +86,30 @@ void registerDesktopJavaSide() {
     for (const char* method : {"initBanner", "initRectangle", "initInterstitial"}) {
         registerLogged(JavaClasses::kAdMob, "AdMob", method, s);
     }
-    for (const char* method : {"showBanner", "hideBanner", "setBannerTop", "setBannerBottom", "showInterstitial",
-                               "showRectangle", "hideRectangle"}) {
-        registerLogged(JavaClasses::kAdMob, "AdMob", method, none);
-    }
+    registerLogged(JavaClasses::kAdMob, "AdMob", "showBanner", none, [](DesktopAdState& ads) { ads.bannerShown = true; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "hideBanner", none, [](DesktopAdState& ads) { ads.bannerShown = false; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "setBannerTop", none, [](DesktopAdState& ads) { ads.bannerAtTop = true; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "setBannerBottom", none,
+                   [](DesktopAdState& ads) { ads.bannerAtTop = false; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "showInterstitial", none,
+                   [](DesktopAdState& ads) { ++ads.admobInterstitials; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "showRectangle", none,
+                   [](DesktopAdState& ads) { ads.rectangleShown = true; });
+    registerLogged(JavaClasses::kAdMob, "AdMob", "hideRectangle", none,
+                   [](DesktopAdState& ads) { ads.rectangleShown = false; });
     engine::JavaBridge::registerStaticMethod(JavaClasses::kAdMob, "setRectangleBottomMargin", "(F)V",
                                              [](const Arguments& arguments) {
                                                  float margin = arguments.empty() ? 0.f : std::get<float>(arguments[0]);
                                                  logLine("AdMob.setRectangleBottomMargin " + std::to_string(margin));
+                                                 adState().rectangleBottomMargin = margin;
                                              });
     // The house-ad key stays out of the log.
     engine::JavaBridge::registerStaticMethod(JavaClasses::kHouseAd, "initInterstitial",
                                              "(Ljava/lang/String;Ljava/lang/String;)V", [](const Arguments& arguments) {
                                                  logLine("HouseAd.initInterstitial " + text(arguments, 0));
                                              });
-    registerLogged(JavaClasses::kHouseAd, "HouseAd", "showInterstitial", none);
+    registerLogged(JavaClasses::kHouseAd, "HouseAd", "showInterstitial", none,
+                   [](DesktopAdState& ads) { ++ads.houseInterstitials; });
     registerLogged(JavaClasses::kHouseAd, "HouseAd", "cancelInterstitial", none);
 
     registerLogged(JavaClasses::kGoogleAnalytics, "GoogleAnalytics", "setup", s);
@@ -120,3 +138,5 @@ void registerDesktopJavaSide() {
                                                  openInBrowser(text(arguments, 0), "NendNativeAd");
                                              });
 }
+
+const DesktopAdState& desktopAdState() { return adState(); }

@@ -7,3 +7,14 @@
 // lines, a share or a tapped native ad opens its page in the user's browser.
 // Not: real ads.
 void registerDesktopJavaSide();
+
+// Where the ads of a phone would stand now, as the game's calls left them.
+struct DesktopAdState {
+    bool bannerShown = false;
+    bool bannerAtTop = false;
+    bool rectangleShown = false;
+    float rectangleBottomMargin = 0;  // as the game passed it
+    unsigned admobInterstitials = 0;  // shown so far
+    unsigned houseInterstitials = 0;
+};
+const DesktopAdState& desktopAdState();

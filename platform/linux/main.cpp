@@ -21,9 +21,10 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: contrio [--demo] [--verbose] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
+                 "usage: contrio [--demo] [--verbose] [--show-ad-slots] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
                  "  --demo         show the engine demo instead of the game\n"
                  "  --verbose      print the debug log (by default only warnings and errors)\n"
+                 "  --show-ad-slots  frame where the banner, rectangle and interstitial ads would stand\n"
                  "  --resources    the asset folder (default: share/contrio beside an installed program, else the source tree's Resources)\n"
                  "  --script       play the input script FILE on the fixed 1/60 s clock, then quit:\n"
                  "                 lines 'wait SECONDS', 'tap X Y', 'drag X1 Y1 X2 Y2 SECONDS',\n"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
             demo = true;
         } else if (arg == "--verbose") {
             verbose = true;
+        } else if (arg == "--show-ad-slots") {
+            options.showAdSlots = true;
         } else if (arg == "--script" && hasValue) {
             scriptPath = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
