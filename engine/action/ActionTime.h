@@ -7,11 +7,4 @@ namespace engine {
 
 inline constexpr double kActionTimeEpsilon = 1e-6;
 
-// Autoreleases `object` and hands it back.
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-
 }  // namespace engine

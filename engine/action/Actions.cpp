@@ -23,7 +23,7 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     auto* action = new MoveBy();
     action->initWithDuration(duration);
     action->delta_ = delta;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -47,7 +47,7 @@ MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* action = new MoveTo();
     action->initWithDuration(duration);
     action->end_ = position;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -67,7 +67,7 @@ JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jump
     action->delta_ = delta;
     action->height_ = height;
     action->jumps_ = jumps;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void JumpBy::startWithTarget(Node* target) {
@@ -97,7 +97,7 @@ JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int j
     action->end_ = position;
     action->height_ = height;
     action->jumps_ = jumps;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void JumpTo::startWithTarget(Node* target) {
@@ -120,7 +120,7 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     action->initWithDuration(duration);
     action->endX_ = scaleX;
     action->endY_ = scaleY;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -147,7 +147,7 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     action->initWithDuration(duration);
     action->factorX_ = scaleX;
     action->factorY_ = scaleY;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -171,7 +171,7 @@ RotateTo* RotateTo::create(float duration, float degrees) {
     auto* action = new RotateTo();
     action->initWithDuration(duration);
     action->end_ = degrees;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void RotateTo::startWithTarget(Node* target) {
@@ -196,7 +196,7 @@ RotateBy* RotateBy::create(float duration, float degrees) {
     auto* action = new RotateBy();
     action->initWithDuration(duration);
     action->turn_ = degrees;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -222,7 +222,7 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* action = new FadeTo();
     action->initWithDuration(duration);
     action->end_ = opacity;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -242,7 +242,7 @@ FadeIn* FadeIn::create(float duration) {
     auto* action = new FadeIn();
     action->initWithDuration(duration);
     action->end_ = 255;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -257,7 +257,7 @@ FadeOut* FadeOut::create(float duration) {
     auto* action = new FadeOut();
     action->initWithDuration(duration);
     action->end_ = 0;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 FadeOut* FadeOut::clone() const {
@@ -272,7 +272,7 @@ TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
     auto* action = new TintTo();
     action->initWithDuration(duration);
     action->end_ = Color3B{r, g, b};
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -294,7 +294,7 @@ TintTo* TintTo::clone() const {
 DelayTime* DelayTime::create(float duration) {
     auto* action = new DelayTime();
     action->initWithDuration(duration);
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 DelayTime* DelayTime::clone() const {
@@ -311,7 +311,7 @@ ActionFloat* ActionFloat::create(float duration, float from, float to, std::func
     action->from_ = from;
     action->to_ = to;
     action->onProgress_ = std::move(onProgress);
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void ActionFloat::update(float t) {
@@ -341,7 +341,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
         sequence->ends_.push_back(end);
     }
     sequence->initWithDuration(static_cast<float>(end));
-    return autoreleased(sequence);
+    return autoreleaseIfBuilt(sequence, true);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -416,7 +416,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
         longest = std::max(longest, action->getDuration());
     }
     spawn->initWithDuration(longest);
-    return autoreleased(spawn);
+    return autoreleaseIfBuilt(spawn, true);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -479,7 +479,7 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     repeat->inner_ = action;
     repeat->times_ = times;
     repeat->initWithDuration(action->getDuration() * static_cast<float>(times));
-    return autoreleased(repeat);
+    return autoreleaseIfBuilt(repeat, true);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -531,7 +531,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     }
     auto* repeat = new RepeatForever();
     repeat->inner_ = action;
-    return autoreleased(repeat);
+    return autoreleaseIfBuilt(repeat, true);
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -564,7 +564,8 @@ RepeatForever* RepeatForever::clone() const {
 // Instant actions ---------------------------------------------------------------------------------------
 
 Show* Show::create() {
-    return autoreleased(new Show());
+    auto* action = new Show();
+    return autoreleaseIfBuilt(action, true);
 }
 
 void Show::update(float) {
@@ -580,7 +581,8 @@ ActionInstant* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return autoreleased(new Hide());
+    auto* action = new Hide();
+    return autoreleaseIfBuilt(action, true);
 }
 
 void Hide::update(float) {
@@ -598,7 +600,7 @@ ActionInstant* Hide::reverse() const {
 Place* Place::create(const Vec2& position) {
     auto* action = new Place();
     action->position_ = position;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void Place::update(float) {
@@ -612,7 +614,7 @@ Place* Place::clone() const {
 CallFunc* CallFunc::create(std::function<void()> function) {
     auto* action = new CallFunc();
     action->function_ = std::move(function);
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void CallFunc::update(float) {
@@ -631,7 +633,7 @@ CallFunc* CallFunc::clone() const {
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* action = new RemoveSelf();
     action->cleanup_ = cleanup;
-    return autoreleased(action);
+    return autoreleaseIfBuilt(action, true);
 }
 
 void RemoveSelf::update(float) {

@@ -1,6 +1,5 @@
 #include "engine/action/Ease.h"
 
-#include "engine/action/ActionTime.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -8,13 +7,12 @@ namespace {
 
 template <class T>
 T* makeEase(ActionInterval* action) {
-    auto* ease = new T();
-    if (!ease->initWithAction(action)) {
+    if (!action) {
         log("ease: missing action");
-        ease->release();
         return nullptr;
     }
-    return autoreleased(ease);
+    auto* ease = new T();
+    return autoreleaseIfBuilt(ease, ease->initWithAction(action));
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, unsigned>&
 
 TouchListener* TouchListener::create() {
     auto* listener = new TouchListener();
-    listener->autorelease();
-    return listener;
+    return autoreleaseIfBuilt(listener, true);
 }
 
 TouchListener* addTouchListener(Node* node, bool swallowTouches) {

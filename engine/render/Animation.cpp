@@ -9,8 +9,7 @@ namespace engine {
 
 Animation* Animation::create() {
     auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
+    return autoreleaseIfBuilt(animation, true);
 }
 
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
@@ -38,8 +37,7 @@ Animate* Animate::create(Animation* animation) {
     auto* action = new Animate();
     action->animation_ = animation;
     action->initWithDuration(animation->getDuration());
-    action->autorelease();
-    return action;
+    return autoreleaseIfBuilt(action, true);
 }
 
 int Animate::frameIndexAt(float t) const {

@@ -8,16 +8,16 @@ ClippingNode* ClippingNode::create() { return create(nullptr); }
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* node = new ClippingNode();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->setStencil(stencil);
-    node->autorelease();
-    return node;
+    return autoreleaseIfBuilt(node, node->initWithStencil(stencil));
 }
 
 ClippingNode::~ClippingNode() = default;
+
+bool ClippingNode::initWithStencil(Node* stencil) {
+    if (!Node::init()) return false;
+    setStencil(stencil);
+    return true;
+}
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil_.get() == stencil) return;

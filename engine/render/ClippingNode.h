@@ -12,6 +12,8 @@ public:
     // Without a stencil the children draw unclipped until one is set.
     static ClippingNode* create();
     static ClippingNode* create(Node* stencil);
+    // Sets up the node around `stencil` (nullptr for none yet).
+    bool initWithStencil(Node* stencil);
 
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }

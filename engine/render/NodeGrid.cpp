@@ -117,8 +117,7 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, flo
     action->gridSize_ = gridSize;
     action->waves_ = waves;
     action->amplitude_ = amplitude;
-    action->autorelease();
-    return action;
+    return autoreleaseIfBuilt(action, true);
 }
 
 void Liquid::startWithTarget(Node* target) {

@@ -68,8 +68,7 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
     auto* action = new ProgressTo();
     action->initWithDuration(duration);
     action->to_ = percent;
-    action->autorelease();
-    return action;
+    return autoreleaseIfBuilt(action, true);
 }
 
 void ProgressTo::startWithTarget(Node* target) {
@@ -88,8 +87,7 @@ ProgressFromTo* ProgressFromTo::create(float duration, float from, float to) {
     action->initWithDuration(duration);
     action->from_ = from;
     action->to_ = to;
-    action->autorelease();
-    return action;
+    return autoreleaseIfBuilt(action, true);
 }
 
 void ProgressFromTo::update(float t) {

@@ -20,8 +20,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
     auto* frame = new SpriteFrame();
     frame->texture_ = texture;
     frame->rect_ = rect;
-    frame->autorelease();
-    return frame;
+    return autoreleaseIfBuilt(frame, true);
 }
 
 }  // namespace engine

@@ -16,8 +16,7 @@ Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
     texture->width_ = image.width;
     texture->height_ = image.height;
     texture->pixels_ = std::move(image.rgba);
-    texture->autorelease();
-    return texture;
+    return autoreleaseIfBuilt(texture, true);
 }
 
 Texture2D* Texture2D::createEmpty(int width, int height) {
@@ -26,8 +25,7 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_.assign(std::size_t(width) * height * 4, 0);
-    texture->autorelease();
-    return texture;
+    return autoreleaseIfBuilt(texture, true);
 }
 
 Texture2D::~Texture2D() { releaseDeviceTexture(); }
