@@ -168,6 +168,11 @@ TEST(PlatformPlist, RoundTripKeepsEveryType) {
         {"empty", std::string()},
         {"blank", std::string("  ")},
         {"padded", std::string(" line one\nline two ")},
+        {"form feed", std::string("\f")},
+        {"vertical tab", std::string("\v")},
+        {"tab and newline", std::string("\t\n")},
+        {"returns", std::string("a\rb\r\n")},
+        {"control", std::string("\x01<![CDATA[x]]>")},
         {"list", ValueVector{1, std::string("two"), 3.5, ValueVector{}}},
         {"nested", ValueMap{{"inner", true}}},
         {" ", 1},
@@ -181,6 +186,15 @@ TEST(PlatformPlist, RoundTripKeepsEveryType) {
     EXPECT_NE(xml.find("<plist version=\"1.0\">"), std::string::npos);
     EXPECT_NE(xml.find("<key>s</key>"), std::string::npos);
     EXPECT_NE(xml.find("<true/>"), std::string::npos);
+}
+
+TEST(PlatformPlist, TextIsEveryPartOfAnElement) {
+    ScopedFileSandbox sandbox;
+    const std::string path = sandbox.dir().put(
+        "parts.plist", "<plist><dict><key>k<![CDATA[ey]]></key><string><![CDATA[ ]]>after &amp; more</string>"
+                       "<key>n</key><integer><![CDATA[1]]>2</integer></dict></plist>");
+    EXPECT_EQ(FileUtils::getInstance()->getValueMapFromFile(path),
+              (ValueMap{{"key", std::string(" after & more")}, {"n", 12}}));
 }
 
 TEST(PlatformPlist, ReadsTheStandardIndentedForm) {

@@ -16,6 +16,15 @@ namespace {
 
 using tinyxml2::XMLElement;
 
+// All the text of an element: a CDATA section and the text after it are one string.
+std::string textOf(const XMLElement* element) {
+    std::string text;
+    for (const tinyxml2::XMLNode* child = element->FirstChild(); child; child = child->NextSibling()) {
+        if (const tinyxml2::XMLText* part = child->ToText()) text += part->Value();
+    }
+    return text;
+}
+
 std::optional<Value> readValue(const XMLElement* element);
 
 std::optional<Value> readDictionary(const XMLElement* element) {
@@ -26,15 +35,14 @@ std::optional<Value> readDictionary(const XMLElement* element) {
         if (!valueElement) return std::nullopt;
         auto value = readValue(valueElement);
         if (!value) return std::nullopt;
-        const char* key = child->GetText();
-        dict.insert_or_assign(key ? key : "", std::move(*value));
+        dict.insert_or_assign(textOf(child), std::move(*value));
         child = valueElement;
     }
     return std::optional<Value>(std::in_place, std::move(dict));
 }
 
-std::optional<Value> readInteger(const char* text) {
-    if (!text) return std::nullopt;
+std::optional<Value> readInteger(const std::string& digits) {
+    const char* text = digits.c_str();
     char* end = nullptr;
     errno = 0;
     long long number = std::strtoll(text, &end, 10);
@@ -45,8 +53,8 @@ std::optional<Value> readInteger(const char* text) {
     return Value(static_cast<int>(number));
 }
 
-std::optional<Value> readReal(const char* text) {
-    if (!text) return std::nullopt;
+std::optional<Value> readReal(const std::string& digits) {
+    const char* text = digits.c_str();
     char* end = nullptr;
     double number = std::strtod(text, &end);
     while (end && (*end == ' ' || *end == '\n' || *end == '\t' || *end == '\r')) ++end;
@@ -68,58 +76,76 @@ std::optional<Value> readValue(const XMLElement* element) {
     }
     if (std::strcmp(name, "true") == 0) return Value(true);
     if (std::strcmp(name, "false") == 0) return Value(false);
-    if (std::strcmp(name, "integer") == 0) return readInteger(element->GetText());
-    if (std::strcmp(name, "real") == 0) return readReal(element->GetText());
+    if (std::strcmp(name, "integer") == 0) return readInteger(textOf(element));
+    if (std::strcmp(name, "real") == 0) return readReal(textOf(element));
     // Dates and data have no type of their own here; their text is kept.
     if (std::strcmp(name, "string") == 0 || std::strcmp(name, "date") == 0 || std::strcmp(name, "data") == 0) {
-        const char* text = element->GetText();
-        return Value(std::string(text ? text : ""));
+        return Value(textOf(element));
     }
     return std::nullopt;
 }
 
-// tinyxml2 drops text that is only whitespace when it parses, so such text
-// goes out as CDATA, which it keeps.
-void setText(tinyxml2::XMLDocument& document, XMLElement* element, const std::string& text) {
-    if (!text.empty() && text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        tinyxml2::XMLText* node = document.NewText(text.c_str());
-        node->SetCData(true);
-        element->InsertEndChild(node);
-    } else {
-        element->SetText(text.c_str());
+// XML text for `text` that tinyxml2 reads back byte for byte: markup and
+// control characters become character references (a raw carriage return
+// would come back as a line feed), and so does the first character of text
+// that is only whitespace, which the parser would otherwise drop.
+void appendEscaped(std::string& out, const std::string& text) {
+    const bool onlyWhitespace =
+        !text.empty() && text.find_first_not_of(" \t\n\v\f\r") == std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '<') {
+            out += "&lt;";
+        } else if (c == '>') {
+            out += "&gt;";
+        } else if ((c < 0x20 && c != '\n' && c != '\t') || (onlyWhitespace && i == 0)) {
+            out += "&#" + std::to_string(c) + ";";
+        } else {
+            out += static_cast<char>(c);
+        }
     }
 }
 
-void writeValue(tinyxml2::XMLDocument& document, XMLElement* parent, const Value& value) {
+void writeElement(std::string& out, int depth, const char* name, const std::string& text) {
+    out.append(static_cast<std::size_t>(depth), '\t');
+    out += std::string("<") + name + ">";
+    appendEscaped(out, text);
+    out += std::string("</") + name + ">\n";
+}
+
+void writeValue(std::string& out, int depth, const Value& value) {
+    const std::string indent(static_cast<std::size_t>(depth), '\t');
     switch (value.getType()) {
     case Value::Type::Boolean:
-        parent->InsertNewChildElement(value.asBool() ? "true" : "false");
+        out += indent + (value.asBool() ? "<true/>\n" : "<false/>\n");
         break;
     case Value::Type::Integer:
-        parent->InsertNewChildElement("integer")->SetText(value.asInt());
+        writeElement(out, depth, "integer", std::to_string(value.asInt()));
         break;
     case Value::Type::Double:
-        parent->InsertNewChildElement("real")->SetText(value.asString().c_str());
+        writeElement(out, depth, "real", value.asString());
         break;
     case Value::Type::String:
-        setText(document, parent->InsertNewChildElement("string"), value.asString());
+        writeElement(out, depth, "string", value.asString());
         break;
     case Value::Type::Null:
-        parent->InsertNewChildElement("string");
+        out += indent + "<string/>\n";
         break;
-    case Value::Type::Vector: {
-        XMLElement* array = parent->InsertNewChildElement("array");
-        for (const auto& item : value.asVector()) writeValue(document, array, item);
+    case Value::Type::Vector:
+        out += indent + "<array>\n";
+        for (const auto& item : value.asVector()) writeValue(out, depth + 1, item);
+        out += indent + "</array>\n";
         break;
-    }
-    case Value::Type::Map: {
-        XMLElement* dict = parent->InsertNewChildElement("dict");
+    case Value::Type::Map:
+        out += indent + "<dict>\n";
         for (const auto& [key, item] : value.asMap()) {
-            setText(document, dict->InsertNewChildElement("key"), key);
-            writeValue(document, dict, item);
+            writeElement(out, depth + 1, "key", key);
+            writeValue(out, depth + 1, item);
         }
+        out += indent + "</dict>\n";
         break;
-    }
     }
 }
 
@@ -141,17 +167,13 @@ std::optional<ValueMap> parsePropertyListDictionary(const std::string& xml, cons
 }
 
 std::string formatPropertyListDictionary(const ValueMap& dict) {
-    tinyxml2::XMLDocument document;
-    document.InsertEndChild(document.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
-    document.InsertEndChild(document.NewUnknown(
-        "DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\""));
-    XMLElement* plist = document.NewElement("plist");
-    plist->SetAttribute("version", "1.0");
-    document.InsertEndChild(plist);
-    writeValue(document, plist, Value(dict));
-    tinyxml2::XMLPrinter printer;
-    document.Print(&printer);
-    return std::string(printer.CStr(), static_cast<size_t>(printer.CStrSize() > 0 ? printer.CStrSize() - 1 : 0));
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n";
+    writeValue(out, 0, Value(dict));
+    out += "</plist>\n";
+    return out;
 }
 
 }  // namespace engine
