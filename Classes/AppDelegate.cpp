@@ -4,7 +4,8 @@
 #include "BuildSettings.h"
 #include "Manager/SoundManager.h"
 #include "Manager/UserDataManager.h"
-#include "Scene/BeforePlayScene.h"
+#include "Scene/Debug_LoadContrioScene.h"
+#include "Scene/TitleScene.h"
 #include "Util/Const.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/app/Director.h"
@@ -57,10 +58,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     initialize();
 
-    // Until the title leads into the game, the launch goes straight to the
-    // intro of the stage played last.
-    director->runWithScene(BeforePlayScene::createScene(UserDataManager::getLastPlayContrioId()));
+    if (startWithDownloader_) {
+        director->runWithScene(downloaderAddress_.empty() ? Debug_LoadContrioScene::createScene()
+                                                          : Debug_LoadContrioScene::createScene(downloaderAddress_));
+    } else {
+        director->runWithScene(TitleScene::createScene());
+    }
     return true;
+}
+
+void AppDelegate::startWithStageDownloader(const std::string& serviceAddress) {
+    startWithDownloader_ = true;
+    downloaderAddress_ = serviceAddress;
 }
 
 void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstance()->stopAnimation(); }
