@@ -11,6 +11,7 @@
 #include "Ads/AdsManager.h"
 #include "Ads/Singleton.h"
 #include "Ads/TrapRectangleAdModal.h"
+#include "Manager/TrapRectangleAdManager.h"
 #include "Manager/UserDataManager.h"
 #include "Modal/ClearModal.h"
 #include "Modal/GameOverModal.h"
@@ -25,6 +26,7 @@
 #include "UI/UIReactionBadNode.h"
 #include "UI/UIReactionCrasyNode.h"
 #include "UI/UIReactionGreatNode.h"
+#include "Util/JavaClasses.h"
 #include "Util/PlayRules.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "engine/app/Director.h"
@@ -33,6 +35,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Transition.h"
 #include "engine/text/Label.h"
@@ -131,12 +134,24 @@ protected:
         if (!ads->getAds(SDK::kAdTypeAdmob)) ads->init();
         putWritable("contrio_6.json", testsupport::readFixture("play/past_the_end.json"));
         putWritable("contrio_17.json", "");
+        engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
+            if (call.className != JavaClasses::kGoogleAnalytics || call.methodName != "trackEvent") return;
+            std::string line = call.methodName;
+            for (const engine::JavaArgument& argument : call.arguments) {
+                line += " " + std::visit([](const auto& value) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) return value;
+                    else return std::to_string(value);
+                }, argument);
+            }
+            analytics.push_back(line);
+        });
         previousSink = engine::setLogSink([this](engine::LogPriority, std::string_view, std::string_view message) {
             logLines.emplace_back(message);
         });
     }
     void TearDown() override {
         engine::setLogSink(previousSink);
+        engine::JavaBridge::setObserver(nullptr);
         // The time scale is global: no test may leave it fast.
         EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
         GameSandboxTest::TearDown();
@@ -168,6 +183,22 @@ protected:
         ASSERT_NE(card, cards.end()) << "no card for option " << optionId;
         headless.tap(card->worldCentre);
         headless.stepFor(1.0f);
+    }
+    // Plays the fixture stage to its scripted game over and steps until the
+    // game-over modal's buttons have just appeared.
+    GameOverModal* reachGameOverButtons() {
+        if (!openAtFirstLine(kHallStage)) return nullptr;
+        tapScreen();
+        headless.stepFor(0.2f);
+        openQuestion();
+        chooseOption(4);
+        tapScreen();
+        headless.stepFor(1.0f);
+        tapScreen();
+        headless.stepFor(0.1f + 1.8f + 1.5f);
+        GameOverModal* modal = findChild<GameOverModal>(play);
+        if (modal) headless.stepFor(1.31f);
+        return modal;
     }
     // Taps through a question to the answer modal.
     void openQuestion() {
@@ -220,6 +251,7 @@ protected:
     PlayScene* play = nullptr;
     std::vector<std::string> logLines;
     engine::LogSink previousSink;
+    std::vector<std::string> analytics;  // "trackEvent <category> <action> <label> <value>"
 };
 
 // The tap rule, the reaction rule and the balloon side as plain functions.
@@ -630,6 +662,111 @@ TEST_F(PlaySceneTest, BadLineIndexGoesBackToTheStageList) {
         EXPECT_NE(runningLayer<SelectContrioScene>(), nullptr);
         EXPECT_EQ(std::count(logLines.begin(), logLines.end(), c.log), 1);
     }
+}
+
+// The clear line: the balloon shrinks away, the clear modal opens, and its
+// OK leads straight to the result of the line's grade.
+TEST_F(PlaySceneTest, ClearLineOpensTheClearModalAndOkShowsTheResult) {
+    ASSERT_NE(openAtFirstLine(kHallStage), nullptr);
+    tapScreen();
+    headless.stepFor(0.2f);
+    openQuestion();
+    chooseOption(0);  // hands out the item that option 5 needs
+    tapScreen();
+    headless.stepFor(0.7f);
+    tapScreen();
+    headless.stepFor(0.75f);
+    tapScreen();
+    headless.stepFor(0.2f);
+    openQuestion();
+    chooseOption(5);
+    tapScreen();
+    headless.stepFor(0.2f);
+    ASSERT_EQ(play->getState(), S::WaitLine);
+    tapScreen();  // "通过了。" has clear set
+    EXPECT_EQ(play->getState(), S::Busy);
+    EXPECT_EQ(findChild<ClearModal>(play), nullptr);
+    headless.stepFor(0.15f);
+    auto* clear = findChild<ClearModal>(play);
+    ASSERT_NE(clear, nullptr);
+    EXPECT_EQ(clear->getLocalZOrder(), 5);
+    EXPECT_EQ(play->getBalloon(), nullptr);
+    headless.stepFor(1.65f);
+    engine::Button* ok = findButton(clear, "clear_btn_ok.png");
+    ASSERT_TRUE(ok && ok->isVisible());
+    headless.tap(centreOf(ok));
+    headless.stepFor(0.45f);
+    auto* result = runningLayer<ResultScene>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getStage().id, kHallStage);
+    EXPECT_EQ(result->getGrade(), ContrioGrade::A);
+}
+
+// Every third end of a stage the full-screen ad comes up once the delay has
+// run out; a press before that cancels it. Without the ad the press time is
+// measured instead.
+TEST_F(PlaySceneTest, FullScreenAdAfterItsDelayUnlessPressedFirst) {
+    struct Case {
+        const char* name;
+        int storedCount;    // "rectangle_full_count" before this end of stage
+        bool pressed;       // Back pressed 0.2 s after the buttons appeared
+        bool adShown;
+        std::vector<double> pressTimes;
+    };
+    double clock = 0;
+    TrapRectangleAdManager::getInstance()->setClockSource([&] { return clock; });
+    const std::vector<Case> cases = {
+        {"ad time, no press", 2, false, true, {}},
+        {"ad time, early press", 2, true, false, {}},
+        {"no ad, press measured", 0, true, false, {0.2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::KeyValueStore::getInstance()->setIntegerForKey("rectangle_full_count", c.storedCount);
+        for (int slot = 0; slot < 3; ++slot) {
+            engine::KeyValueStore::getInstance()->setDoubleForKey("on_clocks_gameover_modal_" + std::to_string(slot), 0);
+        }
+        GameOverModal* modal = reachGameOverButtons();
+        ASSERT_NE(modal, nullptr);
+        EXPECT_EQ(play->isFullScreenAdPending(), c.storedCount == 2);
+        headless.stepFor(0.2f);
+        clock += 0.2;
+        if (c.pressed) {
+            headless.tap(centreOf(findButton(modal, "gameover_btn_back.png")));
+            EXPECT_FALSE(play->isFullScreenAdPending());
+        }
+        headless.stepFor(0.28f);
+        EXPECT_EQ(findChild<TrapRectangleAdModal>(play), nullptr);
+        headless.stepFor(0.04f);  // 0.5 s: the delay with fewer than three press times
+        EXPECT_EQ(findChild<TrapRectangleAdModal>(play) != nullptr, c.adShown);
+        const std::vector<double> measured = TrapRectangleAdManager::getInstance()->getClocks("on_clocks_gameover_modal");
+        ASSERT_EQ(measured.size(), c.pressTimes.size());
+        for (std::size_t i = 0; i < measured.size(); ++i) EXPECT_NEAR(measured[i], c.pressTimes[i], 1e-6);
+        headless.stepFor(1.1f);
+    }
+    TrapRectangleAdManager::getInstance()->setClockSource(nullptr);
+}
+
+TEST_F(PlaySceneTest, GameOverButtonsLeadToTheLoadingSceneOrTheStageList) {
+    GameOverModal* modal = reachGameOverButtons();
+    ASSERT_NE(modal, nullptr);
+    analytics.clear();
+    headless.tap(centreOf(findButton(modal, "gameover_btn_retry.png")));
+    EXPECT_EQ(analytics, std::vector<std::string>{"trackEvent Stage 5 重试 游戏结束 0"});
+    headless.step(0);
+    EXPECT_NE(dynamic_cast<engine::TransitionCrossFade*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    headless.stepFor(0.55f);
+    EXPECT_NE(runningLayer<LoadingScene>(), nullptr);
+
+    modal = reachGameOverButtons();
+    ASSERT_NE(modal, nullptr);
+    analytics.clear();
+    headless.tap(centreOf(findButton(modal, "gameover_btn_back.png")));
+    EXPECT_TRUE(analytics.empty());
+    headless.step(0);
+    EXPECT_NE(dynamic_cast<TransitionJumpZoomBack*>(engine::Director::getInstance()->getRunningScene()), nullptr);
+    headless.stepFor(1.05f);
+    EXPECT_NE(runningLayer<SelectContrioScene>(), nullptr);
 }
 
 }  // namespace
