@@ -22,6 +22,10 @@ public:
     // Starts the frame loop again; nothing is rebuilt or reloaded.
     void applicationWillEnterForeground() override;
 
+    // The launch opens the developer's stage downloader instead of the title,
+    // fetching from `serviceAddress` (the build's stage-data address when empty).
+    void startWithStageDownloader(const std::string& serviceAddress);
+
     // On every launch: analytics, then ads, then "already_initialize".
     void initialize();
     void setupAnalytics();
@@ -34,4 +38,8 @@ public:
 
     // The folders appended to the search list at launch, in order.
     static std::vector<std::string> getSearchFolders();
+
+private:
+    bool startWithDownloader_ = false;
+    std::string downloaderAddress_;
 };

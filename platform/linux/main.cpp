@@ -21,10 +21,11 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: contrio [--demo] [--verbose] [--show-ad-slots] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
+                 "usage: contrio [--demo] [--verbose] [--show-ad-slots] [--download-stages [URL]] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
                  "  --demo         show the engine demo instead of the game\n"
                  "  --verbose      print the debug log (by default only warnings and errors)\n"
                  "  --show-ad-slots  frame where the banner, rectangle and interstitial ads would stand\n"
+                 "  --download-stages [URL]  open the developer's stage downloader (URL: another stage-data service)\n"
                  "  --resources    the asset folder (default: share/contrio beside an installed program, else the source tree's Resources)\n"
                  "  --script       play the input script FILE on the fixed 1/60 s clock, then quit:\n"
                  "                 lines 'wait SECONDS', 'tap X Y', 'drag X1 Y1 X2 Y2 SECONDS',\n"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     bool resourcesGiven = false;
     bool demo = false;
     bool verbose = false;
+    bool downloadStages = false;
+    std::string stageService;
     std::string scriptPath;
     std::string screenshotPath;
     double screenshotAfter = 0.0;
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
             verbose = true;
         } else if (arg == "--show-ad-slots") {
             options.showAdSlots = true;
+        } else if (arg == "--download-stages") {
+            downloadStages = true;
+            if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) stageService = argv[++i];
         } else if (arg == "--script" && hasValue) {
             scriptPath = argv[++i];
         } else if (arg == "--screenshot" && hasValue) {
@@ -126,7 +132,9 @@ int main(int argc, char** argv) {
         app = std::make_unique<DemoApplication>();
     } else {
         registerDesktopJavaSide();
-        app = std::make_unique<AppDelegate>();
+        auto game = std::make_unique<AppDelegate>();
+        if (downloadStages) game->startWithStageDownloader(stageService);
+        app = std::move(game);
     }
     return DesktopApp(options).run(*app);
 }
