@@ -17,6 +17,7 @@
 #include "engine/backend/sdl/SdlGLSurface.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/text/Font.h"
 
@@ -196,6 +197,8 @@ int DesktopApp::run(engine::Application& app) {
     }
     engine::FontCache::shared().setFallbackFonts(std::move(fallbackFonts));
     const bool scriptedRun = !options_.script.empty();
+    // A scripted run keeps its store in memory, so the player's progress file is never touched.
+    if (scriptedRun) engine::KeyValueStore::openAt(":memory:");
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::logError("no display to open a window on (%s); headless runs set SDL_VIDEODRIVER=offscreen",
