@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Ads/nend/NendNativeAdClient.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/UserDataManager.h"
 #include "Modal/ContrioDetailModal.h"
@@ -227,6 +228,22 @@ TEST_F(SelectContrioTest, HeaderStripAndAdCellsOpenNothing) {
     bringIntoView(list, 19);
     headless.tap(onScreen(list, 19));
     EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(detail(list), nullptr);
+}
+
+TEST_F(SelectContrioTest, ALoadedAdFillsItsCellAndStillOpensNoCard) {
+    nend_module::NendNativeAdClient::setLocalAdFile(std::string(CONTRIO_FIXTURES_DIR) + "/nav/list_ad.json");
+    SelectContrioScene* list = open();
+    headless.step(1.0f / 60);  // the ad arrives on the main-thread queue
+    nend_module::NendNativeAdClient::setLocalAdFile("");
+    ContrioCellLayer* ad = list->getCells()[19];
+    EXPECT_EQ(ad->getSceneLabel()->getString(), "广告");
+    EXPECT_EQ(ad->getTitleLabel()->getString(), "一条测试广告");
+
+    bringIntoView(list, 19);
+    headless.tap(ad->getTitleLabel()->convertToWorldSpace(Vec2(10, 10)));
+    EXPECT_EQ(calls(nend_module::kJavaClass, nend_module::kJavaOpenLink).size(), 1u);
+    headless.tap(onScreen(list, 19) + Vec2(250, 0));  // beside the labels, on the cell
     EXPECT_EQ(detail(list), nullptr);
 }
 
