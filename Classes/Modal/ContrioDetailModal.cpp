@@ -7,6 +7,7 @@
 #include "Manager/SoundManager.h"
 #include "Modal/EndingModal.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "UI/UIAchievementNode.h"
 #include "UI/UITitleHeaderNode.h"
@@ -44,13 +45,6 @@ ContrioDetailModal* ContrioDetailModal::create(const Contrio& record) {
 }
 
 namespace {
-engine::Button* makeButton(const std::string& picture, std::function<void()> onRelease) {
-    engine::Button* button = engine::Button::create(picture);
-    button->setZoomScale(0);
-    button->addClickEventListener([onRelease = std::move(onRelease)](engine::Ref*) { onRelease(); });
-    return button;
-}
-
 std::string charaPicture(int charaId) {
     char name[32];
     std::snprintf(name, sizeof name, "chara_%d.png", charaId);
@@ -99,7 +93,7 @@ bool ContrioDetailModal::init(const Contrio& record) {
     textLabel->setPosition(cx, cy + layout::kTextY);
     addChild(textLabel, layout::kTextZ);
 
-    engine::Button* twitter = makeButton("sd_btn_tw.png", [this] { onClickTwitter(); });
+    engine::Button* twitter = GameButton::create("sd_btn_tw.png", [this] { onClickTwitter(); });
     twitter->setPosition(cx - layout::kSideButtonsX, cy + layout::kSideButtonsY);
     addChild(twitter, layout::kPlateZ);
 
@@ -116,10 +110,10 @@ bool ContrioDetailModal::init(const Contrio& record) {
     endingList->setDelegate(this);
     addChild(endingList, layout::kPlateZ);
 
-    engine::Button* play = makeButton("sd_btn_play.png", [this] { onClickPlay(); });
+    engine::Button* play = GameButton::create("sd_btn_play.png", [this] { onClickPlay(); });
     play->setPosition(cx, endingList->getPositionY() - endingList->getContentSize().height / 2 - layout::kPlayBelowRow);
     addChild(play, layout::kPlateZ);
-    engine::Button* back = makeButton("sd_btn_back.png", [this] { onClickBack(); });
+    engine::Button* back = GameButton::create("sd_btn_back.png", [this] { onClickBack(); });
     back->setPosition(cx, play->getPositionY() - play->getContentSize().height / 2 - layout::kBackBelowPlay);
     addChild(back, layout::kPlateZ);
 

@@ -7,6 +7,7 @@
 #include "Scene/BeforePlayScene.h"
 #include "Scene/TitleScene.h"
 #include "UI/ContrioCellLayer.h"
+#include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "Util/GoogleAnalytics.h"
 #include "Util/StageListRules.h"
@@ -84,9 +85,7 @@ void SelectContrioScene::createHeader() {
         header->addChild(caption);
     }
 
-    engine::Button* home = engine::Button::create("ss_btn_home.png");
-    home->setZoomScale(0);
-    home->addClickEventListener([](engine::Ref*) {
+    engine::Button* home = GameButton::create("ss_btn_home.png", [] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         engine::Director::getInstance()->replaceScene(
             TransitionJumpZoomBack::create(layout::kHomeTransition, TitleScene::createScene()));

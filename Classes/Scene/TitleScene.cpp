@@ -10,6 +10,7 @@
 #include "Modal/HelpModal.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/SelectContrioScene.h"
+#include "UI/GameButton.h"
 #include "Util/GoogleAnalytics.h"
 #include "Util/Share.h"
 #include "Util/TransitionJumpZoomPush.h"
@@ -37,22 +38,14 @@ constexpr float kFlashRepeatWait = 2;
 constexpr float kLogoFadeIn = 0.5, kLogoHold = 0.5;
 constexpr float kButtonGrow = 0.1, kButtonSettle = 0.05, kButtonOvershoot = 1.2;
 constexpr float kPromptOn = 1, kPromptOff = 0.5;
+constexpr float kIntroFade = 0.5, kListTransition = 1;
 }  // namespace layout
 
 namespace {
 constexpr const char* kShareText = "我要玩这个游戏，去道个歉w #Contrio";
 constexpr const char* kSharePicture = "share.png";
-constexpr float kStartFade = 0.5;
-constexpr float kListTransition = 1;
 
 const char* soundPicture(bool enabled) { return enabled ? "title_btn_sound_on.png" : "title_btn_sound_off.png"; }
-
-engine::Button* makeButton(const std::string& picture, std::function<void()> onRelease) {
-    engine::Button* button = engine::Button::create(picture);
-    button->setZoomScale(0);
-    button->addClickEventListener([onRelease = std::move(onRelease)](engine::Ref*) { onRelease(); });
-    return button;
-}
 
 // hide, wait, show, wait, hide, wait, show
 engine::Sequence* flashBlink() {
@@ -108,14 +101,14 @@ bool TitleScene::init() {
         {"title_btn_help.png", [this] { onClickHelp(); }},
     }};
     for (std::size_t i = 0; i < row.size(); ++i) {
-        engine::Button* button = makeButton(row[i].first, row[i].second);
+        engine::Button* button = GameButton::create(row[i].first, row[i].second);
         button->setPosition(w / 2 + (static_cast<float>(i) - 1) * layout::kButtonSpacing, layout::kButtonY);
         button->setScale(0);
         addChild(button, layout::kButtonZ);
         buttons.push_back(button);
     }
     if (allClear) {
-        engine::Button* allClearButton = makeButton("title_btn_final.png", [this] { onClickFinal(); });
+        engine::Button* allClearButton = GameButton::create("title_btn_final.png", [this] { onClickFinal(); });
         allClearButton->setPosition(w - layout::kFinalInsetX, h - layout::kFinalInsetY);
         allClearButton->setScale(0);
         addChild(allClearButton, layout::kButtonZ);
@@ -189,9 +182,9 @@ void TitleScene::onClickStart() {
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
     auto* director = engine::Director::getInstance();
     if (!UserDataManager::getAlreadyTutorial()) {
-        director->replaceScene(engine::TransitionCrossFade::create(kStartFade, BeforePlayScene::createScene(0)));
+        director->replaceScene(engine::TransitionCrossFade::create(layout::kIntroFade, BeforePlayScene::createScene(0)));
     } else {
-        director->replaceScene(TransitionJumpZoomPush::create(kListTransition, SelectContrioScene::createScene()));
+        director->replaceScene(TransitionJumpZoomPush::create(layout::kListTransition, SelectContrioScene::createScene()));
     }
 }
 
