@@ -124,7 +124,7 @@ TEST_F(NativeAdTest, LocalAdFileFillsTheAdOnlyWhenComplete) {
         EXPECT_EQ(results[0].code, c.code);
         EXPECT_EQ(results[0].hasAd, c.code == nend_module::kLoadSuccess);
         if (results[0].hasAd) {
-            EXPECT_EQ(results[0].prText, "广告");
+            EXPECT_EQ(results[0].prText, "AD");
             EXPECT_EQ(results[0].shortText, "本地测试广告：新蛋糕上市");
         }
     }
@@ -182,7 +182,8 @@ TEST_F(AdStripTest, LaysOutThePrLabelAndTheTextLevelWithIt) {
     const float width = strip->getContentSize().width;
     EXPECT_GT(width, 0);
     EXPECT_EQ(prLabel->getPosition(), Vec2(-width / 2 + 155, 4));
-    EXPECT_EQ(prLabel->getContentSize(), engine::Size(30, 40));
+    EXPECT_EQ(prLabel->getLineCount(), 1);
+    EXPECT_EQ(prLabel->getContentSize().height, 40);
     const float prRight = -width / 2 + 155 + 15;
     // The text's box in the strip's space: left edge 10 after the PR label, centre level with it.
     engine::Rect textBox = textLabel->getBoundingBox();
@@ -208,7 +209,7 @@ TEST_F(AdStripTest, ALocalAdFillsTheStripAndATapOpensItsLink) {
     useLocalAd(testsupport::readFixture("play_modals/local_ad.json"));
     ASSERT_NE(placeStrip(), nullptr);
     headless.step(1.0f / 60);
-    EXPECT_EQ(prLabel->getString(), "广告");
+    EXPECT_EQ(prLabel->getString(), "AD");
     EXPECT_EQ(textLabel->getString(), "本地测试广告：新蛋糕上市");
 
     const std::string open = "openLink https://ads.example.invalid/cake?from=strip";

@@ -23,13 +23,13 @@ namespace {
 constexpr const char* kPrLabelName = "NendNativeAdPrLabel";
 constexpr const char* kLongTextLabelName = "NendNativeAdLongTextLabel";
 
+// `width` 0: one line, never wrapped (as wide as its text).
 engine::Label* makeLabel(const char* text, float width, engine::TextHAlignment alignment, const char* name) {
     auto* label = engine::Label::createWithTTF(text, TextBoxes::kFont, layout::kTextSize,
                                                engine::Size(width, layout::kBoxHeight), alignment,
                                                engine::TextVAlignment::Top);
     if (!label) return nullptr;
     label->setName(name);
-    label->setContentSize(engine::Size(width, layout::kBoxHeight));
     label->setTextColor(UtilColor::getColorForHex(layout::kTextColor, 255));
     return label;
 }
@@ -52,18 +52,20 @@ bool UINajimaseAdNode::init() {
     addChild(background);
     const engine::Size backgroundSize = background->getContentSize();
 
-    auto* prLabel = makeLabel("PR", layout::kPrBoxWidth, engine::TextHAlignment::Center, kPrLabelName);
+    // "PR" is a little wider than its 30-unit box: kept on one line, centred
+    // on the box, rather than broken into "P" over "R" below the strip.
+    auto* prLabel = makeLabel("PR", 0, engine::TextHAlignment::Center, kPrLabelName);
     if (!prLabel) return false;
     prLabel->setPosition(-backgroundSize.width / 2 + layout::kPrFromLeft, layout::kPrY);
     addChild(prLabel);
-    const float prRight = prLabel->getPositionX() + prLabel->getContentSize().width / 2;
+    const float prRight = prLabel->getPositionX() + layout::kPrBoxWidth / 2;
 
     const float textWidth = backgroundSize.width - std::fabs(prRight) - layout::kTextRightRoom;
     auto* textLabel = makeLabel("读取中...", textWidth, engine::TextHAlignment::Left, kLongTextLabelName);
     if (!textLabel) return false;
     // The holder is the tappable ad area: exactly the text's box, its left edge after the PR label.
     auto* holder = engine::Node::create();
-    holder->setContentSize(textLabel->getContentSize());
+    holder->setContentSize(engine::Size(textWidth, layout::kBoxHeight));
     holder->setPosition(prRight + layout::kTextGap, -layout::kBoxHeight / 2);
     textLabel->setPosition(textWidth / 2, prLabel->getPositionY() + layout::kBoxHeight / 2);
     holder->addChild(textLabel);
