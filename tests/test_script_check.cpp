@@ -91,6 +91,7 @@ TEST_F(ScriptCheckTest, BrokenFixturesReportExactlyTheirFaults) {
           {FaultKind::GradeUnreachable, none, none}}},
         {"locked_item.json",
          {{FaultKind::UnobtainableItem, 1, 0},
+          {FaultKind::UnusedItem, none, none},  // item 1 is given, item 2 asked for
           {FaultKind::NoAnswerOffered, 1, none},
           {FaultKind::UnreachableComment, 2, none},
           {FaultKind::GradeUnreachable, none, none}}},

@@ -22,6 +22,7 @@ std::string faultName(FaultKind kind) {
         case FaultKind::ClearWithoutGrade: return "clear line without a grade";
         case FaultKind::EndWithOptions: return "ending line with options";
         case FaultKind::UnobtainableItem: return "needed item never obtainable";
+        case FaultKind::UnusedItem: return "item never asked for";
         case FaultKind::NoAnswerOffered: return "question with no answer on offer";
         case FaultKind::TooManyCards: return "more answers on offer than cards fit";
         case FaultKind::GradeUnreachable: return "grade unreachable";
@@ -287,15 +288,22 @@ StageReport checkStage(const Contrio& stage) {
     StageReport report;
     report.stageId = stage.id;
     report.comments = static_cast<int>(stage.comments.size());
-    std::set<int> items;
+    std::map<int, std::string> items;
+    std::set<int> needed;
     for (const Comment& comment : stage.comments) {
         if (comment.hasOption()) ++report.questions;
         for (const Option& option : comment.options) {
             if (option.value == OptionValue::GameOver) ++report.gameOverAnswers;
-            if (!option.getItem.isNull()) items.insert(option.getItem.id);
+            if (!option.getItem.isNull()) items.emplace(option.getItem.id, option.getItem.name);
+            if (!option.needItem.isNull()) needed.insert(option.needItem.id);
         }
     }
     report.items = static_cast<int>(items.size());
+    for (const auto& [id, name] : items) {
+        if (!needed.count(id)) {
+            report.faults.push_back({FaultKind::UnusedItem, -1, -1, "item " + std::to_string(id) + " " + name});
+        }
+    }
 
     checkFields(stage, report);
     checkShape(stage, report);

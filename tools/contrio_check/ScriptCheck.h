@@ -26,6 +26,7 @@ enum class FaultKind {
     ClearWithoutGrade,     // a clear line whose result_key is not s, a or b
     EndWithOptions,        // a clear or game-over line that also asks: play shows the question and never ends
     UnobtainableItem,      // an answer needing an item no earlier answer on any path gives
+    UnusedItem,            // an item handed out that no answer asks for
     NoAnswerOffered,       // a question reached with every answer locked: the run is stuck
     TooManyCards,          // a question that can offer more than kMaxCards answers
     GradeUnreachable,      // S, A or B cannot be earned
