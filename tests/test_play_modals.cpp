@@ -55,6 +55,7 @@ protected:
         if (!ads()->getAds(SDK::kAdTypeAdmob)) ads()->init();
         engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
             if (call.className == JavaClasses::kAdMob) adCalls.push_back(call.methodName);
+            if (call.methodName == "trackView") screens.push_back(std::get<std::string>(call.arguments.at(0)));
         });
         scene = engine::Scene::create();
         // A button under every modal: it must never hear a tap while a modal is up.
@@ -115,11 +116,13 @@ protected:
     int tapsUnderneath = 0;
     ModalJournal journal;
     std::vector<std::string> adCalls;
+    std::vector<std::string> screens;
 };
 
 TEST_F(PlayModalTest, ClearModalFadesInShowsOkAtOnePointSixAndReportsOkAfterItsExit) {
     ClearModal* modal = open<ClearModal>();
     ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(screens, std::vector<std::string>{"游戏通过"});
     engine::Button* ok = button(modal, "clear_btn_ok.png");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->getPosition().x, 320);
@@ -177,6 +180,7 @@ TEST_F(PlayModalTest, ClearRaysTurnClockwiseOnceEveryFourSecondsUntilOk) {
 TEST_F(PlayModalTest, GameOverFlashFadesInOneSecondAndButtonsFollowAtOnePointThree) {
     GameOverModal* modal = open<GameOverModal>();
     ASSERT_NE(modal, nullptr);
+    EXPECT_EQ(screens, std::vector<std::string>{"游戏结束"});
     engine::Button* retry = button(modal, "gameover_btn_retry.png");
     engine::Button* back = button(modal, "gameover_btn_back.png");
     ASSERT_TRUE(retry && back);
@@ -249,6 +253,7 @@ TEST_F(PlayModalTest, PauseButtonsWorkWhileTheEngineIsPausedAndCloseTheModal) {
         journal.events.clear();
         PauseModal* modal = open<PauseModal>();
         ASSERT_NE(modal, nullptr);
+        EXPECT_TRUE(screens.empty());
         director->pause();
         headless.tap(Vec2(40, 40));
         EXPECT_TRUE(isOpen(modal));
