@@ -1,5 +1,6 @@
 #include "Modal/EndingModal.h"
 
+#include <cstdio>
 #include <string>
 
 #include "Manager/ContrioDataManager.h"
@@ -24,6 +25,13 @@ std::string presentLine(const std::string& name) {
 }
 }  // namespace
 
+std::string EndingModal::pictureName(int charaId, ContrioGrade grade) {
+    char name[64];
+    const std::string letter = Const::convertContrioGradeToString(grade);
+    std::snprintf(name, sizeof name, "chara_%d_ending_%s.png", charaId, letter.c_str());
+    return name;
+}
+
 EndingModal* EndingModal::create(int stageId, ContrioGrade grade) {
     auto* modal = new EndingModal();
     return engine::autoreleaseIfBuilt(modal, modal->initWithEnding(stageId, grade));
@@ -34,13 +42,12 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const Contrio stage = ContrioDataManager::getInstance()->getContrioData(stageId);
     const Present present = PresentDataManager::getInstance()->getPresentData(stageId, grade);
-    const std::string letter = Const::convertContrioGradeToString(grade);
 
     ModalPattern::addDimLayer(this);
     container = engine::Node::create();
     card = engine::Sprite::create("ending_bg.png");
     const engine::Size cardSize = card->getContentSize();
-    auto* picture = engine::Sprite::create("chara_" + std::to_string(stage.charaId) + "_ending_" + letter + ".png");
+    auto* picture = engine::Sprite::create(pictureName(stage.charaId, grade));
     auto found = stage.result.find(grade);
     auto* text = CardModal::textLabel(found == stage.result.end() ? "" : found->second,
                                       TextBoxes::endingText(cardSize.width));

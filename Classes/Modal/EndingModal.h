@@ -3,6 +3,8 @@
 // picture, the ending text and the line naming the present received. OK
 // appears once the card has landed; closing tells the delegate, then the
 // modal removes itself.
+#include <string>
+
 #include "Util/Const.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -23,6 +25,9 @@ public:
     // The ending of grade `grade` of stage `stageId`; nullptr when the build fails.
     static EndingModal* create(int stageId, ContrioGrade grade);
     void setDelegate(EndingModalDelegate* delegate) { this->delegate = delegate; }
+    // The ending's picture, which the result screen also shares.
+    static std::string pictureName(int charaId, ContrioGrade grade);
+
     // Drops the card in from above the screen (0.8 s, bouncing); then OK shows.
     void show();
     // Hides OK, lifts the card out (0.2 s), tells the delegate, removes the modal.

@@ -310,9 +310,8 @@ void ResultScene::hideRectangleAd(bool restoreBanner) {
 void ResultScene::onClickTwitter() {
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Twitter, GAEventLabel::Result, 0);
-    const std::string picture =
-        "chara_" + std::to_string(stage.charaId) + "_ending_" + Const::convertContrioGradeToString(grade) + ".png";
-    Share::twitter(withTitle(kShareTextFormat, stage.title), picture, BuildSettings::kStoreUrl);
+    Share::twitter(withTitle(kShareTextFormat, stage.title), EndingModal::pictureName(stage.charaId, grade),
+                   BuildSettings::kStoreUrl);
 }
 
 void ResultScene::onClickRetry() {

@@ -1,5 +1,6 @@
 #include "UI/UIIconEnding.h"
 
+#include <cstdio>
 #include <string>
 
 UIIconEnding* UIIconEnding::create(ContrioGrade grade) {
@@ -8,7 +9,9 @@ UIIconEnding* UIIconEnding::create(ContrioGrade grade) {
 }
 
 bool UIIconEnding::initWithGrade(ContrioGrade grade) {
-    if (!Button::init("icon_ending_" + Const::convertContrioGradeToString(grade) + ".png", "", "")) return false;
+    char name[64];
+    std::snprintf(name, sizeof name, "icon_ending_%s.png", Const::convertContrioGradeToString(grade).c_str());
+    if (!Button::init(name, "", "")) return false;
     this->grade = grade;
     setZoomScale(0);
     setTouchEnabled(false);
@@ -16,7 +19,9 @@ bool UIIconEnding::initWithGrade(ContrioGrade grade) {
 }
 
 void UIIconEnding::setImage(int charaId) {
-    loadTextureNormal("chara_" + std::to_string(charaId) + "_ei_" + Const::convertContrioGradeToString(grade) + ".png");
+    char name[64];
+    std::snprintf(name, sizeof name, "chara_%d_ei_%s.png", charaId, Const::convertContrioGradeToString(grade).c_str());
+    loadTextureNormal(name);
 }
 
 void UIIconEnding::setDelegate(UIIconEndingDelegate* delegate) {
