@@ -166,12 +166,10 @@ void ResultScene::drawStart() {
     }
 
     endingList = UIEndingListNode::create(contrioId, ResultRules::newEndingGrade(isNewPresent, grade));
-    if (endingList) {
-        endingList->setDelegate(this);
-        endingList->setPosition(w / 2, h - layout::kListDrop);
-        endingList->setScaleY(0);
-        addChild(endingList, layout::kListZ);
-    }
+    endingList->setDelegate(this);
+    endingList->setPosition(w / 2, h - layout::kListDrop);
+    endingList->setScaleY(0);
+    addChild(endingList, layout::kListZ);
 
     const int collected =
         EndingCollection::collectedCount(ContrioDataManager::getInstance()->getHasPresents(contrioId));
@@ -191,8 +189,7 @@ void ResultScene::drawStart() {
     const char* pictures[] = {"result_btn_tw.png", "result_btn_retry.png", "result_btn_back.png"};
     const std::function<void()> handlers[] = {[this] { onClickTwitter(); }, [this] { onClickRetry(); },
                                               [this] { onClickBack(); }};
-    const float listBottom = endingList ? endingList->getPositionY() - endingList->getContentSize().height / 2
-                                        : h - layout::kListDrop;
+    const float listBottom = endingList->getPositionY() - endingList->getContentSize().height / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         auto* button = engine::Button::create(pictures[i]);
         button->setZoomScale(0);
@@ -216,7 +213,7 @@ void ResultScene::drawStart() {
 }
 
 void ResultScene::startAnimation() {
-    if (endingList) endingList->runAction(engine::ScaleTo::create(layout::kListOpenTime, 1));
+    endingList->runAction(engine::ScaleTo::create(layout::kListOpenTime, 1));
     runAfter(layout::kCharaDelay, [this] { startShowCharaAnimation(); });
     runAfter(layout::kFinishDelay, [this] {
         runAfter(0, [this] { startFukidashiAnimation(); });
