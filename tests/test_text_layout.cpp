@@ -45,10 +45,10 @@ protected:
     }
 
     float width(const std::u32string& text) {
-        return layoutText(font, text, {}).contentSize.width;
+        return layoutText(font.get(), text, {}).contentSize.width;
     }
 
-    SizedFont* font = nullptr;
+    std::shared_ptr<SizedFont> font;
 };
 
 TEST_F(TextLayoutTest, WrapsAtSpacesBetweenCjkAndAnywhereWhenAsked) {
@@ -74,7 +74,7 @@ TEST_F(TextLayoutTest, WrapsAtSpacesBetweenCjkAndAnywhereWhenAsked) {
         TextLayoutOptions options;
         options.maxLineWidth = width(row.fitsOneLine) + 0.5f;
         options.breakWithoutSpace = row.breakWithoutSpace;
-        TextLayout layout = layoutText(font, row.text, options);
+        TextLayout layout = layoutText(font.get(), row.text, options);
         EXPECT_EQ(lines(layout), row.expected) << "row " << (&row - rows.data());
         EXPECT_FLOAT_EQ(layout.contentSize.width, options.maxLineWidth);
     }
@@ -84,7 +84,7 @@ TEST_F(TextLayoutTest, BoxHeightFollowsLinesUnlessFixedAndAlignmentPlacesThem) {
     TextLayoutOptions options;
     options.maxLineWidth = width(U"首页") + 0.5f;
     options.lineHeight = 40;
-    TextLayout auto3 = layoutText(font, U"首页选择关卡", options);
+    TextLayout auto3 = layoutText(font.get(), U"首页选择关卡", options);
     EXPECT_EQ(auto3.lineCount, 3);
     EXPECT_FLOAT_EQ(auto3.contentSize.height, 120);
     // Baselines step down by the line height.
@@ -110,7 +110,7 @@ TEST_F(TextLayoutTest, BoxHeightFollowsLinesUnlessFixedAndAlignmentPlacesThem) {
     for (const Row& row : rows) {
         options.hAlignment = row.h;
         options.vAlignment = row.v;
-        TextLayout layout = layoutText(font, U"页", options);
+        TextLayout layout = layoutText(font.get(), U"页", options);
         EXPECT_NEAR(layout.letters[0].penOrigin.x, row.expectedX, 0.01);
         EXPECT_NEAR(100 - layout.letters[0].penOrigin.y, row.expectedBaselineFromTop, 0.01);
         EXPECT_EQ(layout.contentSize, Size(200, 100));
@@ -153,10 +153,62 @@ TEST_F(TextLayoutTest, MissingGlyphsComeFromTheFallbackFont) {
     FontCache::shared().setFallbackFonts({});
 }
 
-TEST(Utf8, InvalidBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(decodeUtf8("a\xE9\xA6\x96"), U"a首");
-    EXPECT_EQ(decodeUtf8("a\xE9\xA6"), U"a\uFFFD\uFFFD");
-    EXPECT_EQ(decodeUtf8("\xFF"), U"\uFFFD");
+TEST_F(TextLayoutTest, LabelsKeepTheirFontWhenTheCacheIsCleared) {
+    Label* label = Label::createWithTTF("首页", kGameFont, 30);
+    ASSERT_NE(label, nullptr);
+    label->retain();
+    const float before = label->getContentSize().width;
+    FontCache::shared().clear();
+    FontCache::shared().setFallbackFonts({});
+    label->setString("首页首页");
+    EXPECT_NEAR(label->getContentSize().width, 2 * before, 1.0f);
+    label->release();
+}
+
+TEST_F(TextLayoutTest, GlyphMemoryIsBoundedWhateverTheText) {
+    // Code points no font has share the one missing glyph.
+    std::u32string unknown;
+    for (char32_t c = 0xF0000; c < 0xF0000 + 60000; ++c) unknown.push_back(c);
+    const unsigned rasterisedBefore = GlyphAtlas::shared().rasterisedCount();
+    layoutText(font.get(), unknown, {});
+    EXPECT_LE(GlyphAtlas::shared().rasterisedCount() - rasterisedBefore, 1u);
+
+    // Real glyphs far beyond the atlas: its pages are reused, and an evicted
+    // glyph comes back with the same metrics when it is drawn again.
+    std::shared_ptr<SizedFont> large = FontCache::shared().get(kGameFont, 160);
+    ASSERT_NE(large, nullptr);
+    const Glyph& first = large->glyph(U'首');
+    const Glyph firstAsLaidOut = first;
+    std::u32string many;
+    for (char32_t c = 0x4E00; c < 0x9FFF && many.size() < 2500; ++c) {
+        if (large->hasGlyph(c)) many.push_back(c);
+    }
+    layoutText(large.get(), many, {});
+    EXPECT_EQ(GlyphAtlas::shared().pageCount(), GlyphAtlas::kMaxPages);
+    EXPECT_FALSE(GlyphAtlas::shared().isResident(first));
+    EXPECT_TRUE(large->makeResident(first));
+    EXPECT_TRUE(GlyphAtlas::shared().isResident(first));
+    EXPECT_EQ(first.width, firstAsLaidOut.width);
+    EXPECT_EQ(first.advance, firstAsLaidOut.advance);
+}
+
+TEST(Utf8, IllFormedSequencesBecomeOneReplacementPerByte) {
+    struct Case { const char* name; std::string bytes; std::u32string decoded; };
+    const std::vector<Case> cases = {
+        {"three-byte", "a\xE9\xA6\x96", U"a首"},
+        {"four-byte", "\xF0\x9F\x98\x80", U"\U0001F600"},
+        {"largest", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+        {"truncated", "a\xE9\xA6", U"a\uFFFD\uFFFD"},
+        {"never a lead", "\xFF", U"\uFFFD"},
+        {"stray continuation", "\x80" "a", U"\uFFFDa"},
+        {"overlong two-byte", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"overlong three-byte", "\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},
+        {"overlong four-byte", "\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"five-byte form", "\xF8\x88\x80\x80\x80", std::u32string(5, U'\uFFFD')},
+    };
+    for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.decoded) << c.name;
 }
 
 }  // namespace

@@ -65,5 +65,33 @@ TEST(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
     TextureCache::getInstance()->removeAllTextures();
 }
 
+TEST(LabelPixels, LabelStillDrawsAfterTheAtlasReusedItsPage) {
+    HeadlessApp app(Size(640, 1136));
+    if (!test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+    FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
+    FileUtils::getInstance()->addSearchPath("fonts");
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Label* label = Label::createWithTTF("H", "rounded-mplus-1m-bold.ttf", 80);
+    ASSERT_NE(label, nullptr);
+    label->setTextColor(Color4B(0, 0, 255, 255));
+    label->setPosition(320, 568);
+    scene->addChild(label);
+    const Rect box = label->getBoundingBox();
+    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), Color4B(0, 0, 255, 255), 8));
+
+    // Far more glyphs than the atlas holds go through it, until the label's is gone.
+    const Glyph& h = *label->getLayout().letters[0].glyph;
+    for (float size = 150; size < 200 && GlyphAtlas::shared().isResident(h); size += 1) {
+        auto large = FontCache::shared().get("rounded-mplus-1m-bold.ttf", size);
+        ASSERT_NE(large, nullptr);
+        for (char32_t c = 0x4E00; c < 0x5E00; ++c) large->glyph(c);
+    }
+    ASSERT_FALSE(GlyphAtlas::shared().isResident(h));
+
+    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), Color4B(0, 0, 255, 255), 8));
+    TextureCache::getInstance()->removeAllTextures();
+}
+
 }  // namespace
 }  // namespace engine

@@ -26,6 +26,13 @@ FT_Library library() {
 }
 
 constexpr float kFixed = 64.0f;  // FreeType's 26.6 fixed point
+constexpr int kAtlasPadding = 1;  // keeps linear filtering from bleeding neighbours in
+// Code points remembered per font before the memo starts over; the glyphs themselves stay.
+constexpr std::size_t kCodepointMemoLimit = 4096;
+
+void setPixelSize(FT_Face face, float size) {
+    FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * kFixed)), 72, 72);
+}
 
 }  // namespace
 
@@ -34,7 +41,6 @@ public:
     ~FontFace() {
         if (face) FT_Done_Face(face);
     }
-    std::string data;  // FreeType reads the file from here for the face's lifetime
     FT_Face face = nullptr;
 };
 
@@ -46,13 +52,27 @@ std::u32string decodeUtf8(const std::string& text) {
     size_t i = 0;
     while (i < n) {
         const unsigned char lead = s[i];
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        char32_t cp = extra > 0 ? (lead & (0x3F >> extra)) : lead;
-        bool valid = extra >= 0 && i + extra < n;
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        // Leads C0, C1 and F5 to FF start only overlong or out-of-range forms.
+        int extra = 0;
+        char32_t cp = 0, smallest = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            extra = 1, cp = lead & 0x1F, smallest = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            extra = 2, cp = lead & 0x0F, smallest = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            extra = 3, cp = lead & 0x07, smallest = 0x10000;
+        }
+        bool valid = extra > 0 && i + extra < n;
         for (int k = 1; valid && k <= extra; ++k) {
             valid = (s[i + k] & 0xC0) == 0x80;
             cp = (cp << 6) | (s[i + k] & 0x3F);
         }
+        valid = valid && cp >= smallest && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
         if (!valid) {
             out.push_back(0xFFFD);
             ++i;
@@ -69,36 +89,62 @@ GlyphAtlas& GlyphAtlas::shared() {
     return atlas;
 }
 
-bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, int& page, int& x, int& y) {
-    constexpr int kPad = 1;  // keeps linear filtering from bleeding neighbours in
-    if (width + kPad > kPageSize || height + kPad > kPageSize) return false;
-    auto newPage = [this] {
+GlyphAtlas::Page& GlyphAtlas::pageWithRoom(int width, int height) {
+    auto fits = [width, height](const Page& page) {
+        const int shelfY = page.cursorX + width + kAtlasPadding > kPageSize ? page.shelfY + page.shelfHeight : page.shelfY;
+        return shelfY + height + kAtlasPadding <= kPageSize;
+    };
+    if (!pages_.empty() && fits(pages_[current_])) return pages_[current_];
+    if (pages_.size() < kMaxPages) {
         Page created;
         created.texture = Texture2D::createEmpty(kPageSize, kPageSize);
         pages_.push_back(created);
-    };
-    if (pages_.empty()) newPage();
-    Page* target = &pages_.back();
-    if (target->cursorX + width + kPad > kPageSize) {
-        target->shelfY += target->shelfHeight;
-        target->shelfHeight = 0;
-        target->cursorX = 0;
+        current_ = pages_.size() - 1;
+        return pages_.back();
     }
-    if (target->shelfY + height + kPad > kPageSize) {
-        newPage();
-        target = &pages_.back();
+    auto oldest = std::min_element(pages_.begin(), pages_.end(),
+                                   [](const Page& a, const Page& b) { return a.lastUse < b.lastUse; });
+    current_ = static_cast<std::size_t>(oldest - pages_.begin());
+    Page& page = *oldest;
+    // Quads already handed to the renderer still show the page as it is now.
+    if (Renderer* renderer = Renderer::current()) renderer->flush();
+    const std::vector<uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
+    page.texture->updateRegion(0, 0, kPageSize, kPageSize, blank.data());
+    page.shelfY = page.shelfHeight = page.cursorX = 0;
+    ++page.generation;
+    return page;
+}
+
+bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, Glyph& glyph) {
+    if (width + kAtlasPadding > kPageSize || height + kAtlasPadding > kPageSize) return false;
+    Page& page = pageWithRoom(width, height);
+    if (page.cursorX + width + kAtlasPadding > kPageSize) {
+        page.shelfY += page.shelfHeight;
+        page.shelfHeight = 0;
+        page.cursorX = 0;
     }
-    page = static_cast<int>(pages_.size()) - 1;
-    x = target->cursorX;
-    y = target->shelfY;
+    glyph.atlasPage = static_cast<int>(&page - pages_.data());
+    glyph.atlasX = page.cursorX;
+    glyph.atlasY = page.shelfY;
+    glyph.atlasGeneration = page.generation;
     std::vector<uint8_t> packed(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row) std::memcpy(&packed[row * width], rows + row * pitch, width);
-    target->texture->updateRegionAlpha(x, y, width, height, packed.data());
-    target->cursorX += width + kPad;
-    target->shelfHeight = std::max(target->shelfHeight, height + kPad);
+    page.texture->updateRegionAlpha(glyph.atlasX, glyph.atlasY, width, height, packed.data());
+    page.cursorX += width + kAtlasPadding;
+    page.shelfHeight = std::max(page.shelfHeight, height + kAtlasPadding);
+    page.lastUse = ++useClock_;
     ++rasterised_;
     if (Renderer* renderer = Renderer::current()) renderer->countGlyphsRasterised(1);
     return true;
+}
+
+bool GlyphAtlas::isResident(const Glyph& glyph) const {
+    return glyph.atlasPage >= 0 && glyph.atlasPage < static_cast<int>(pages_.size()) &&
+           pages_[glyph.atlasPage].generation == glyph.atlasGeneration;
+}
+
+void GlyphAtlas::touch(int page) {
+    if (page >= 0 && page < static_cast<int>(pages_.size())) pages_[page].lastUse = ++useClock_;
 }
 
 Texture2D* GlyphAtlas::pageTexture(int page) const {
@@ -124,14 +170,14 @@ std::shared_ptr<FontFace> FontCache::face(const std::string& name) {
     auto found = faces_.find(name);
     if (found != faces_.end()) return found->second;
     std::shared_ptr<FontFace> loaded;
-    std::string data = FileUtils::getInstance()->getStringFromFile(name);
-    if (data.empty()) {
+    const std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+    if (path.empty()) {
         log("font not found: %s", name.c_str());
     } else if (library()) {
+        // FreeType reads what it needs from the file as it goes: a large CJK
+        // fallback costs the tables in use, not its whole size.
         auto candidate = std::make_shared<FontFace>();
-        candidate->data = std::move(data);
-        if (FT_New_Memory_Face(library(), reinterpret_cast<const FT_Byte*>(candidate->data.data()),
-                               static_cast<FT_Long>(candidate->data.size()), 0, &candidate->face) == 0) {
+        if (FT_New_Face(library(), path.c_str(), 0, &candidate->face) == 0) {
             loaded = candidate;
         } else {
             candidate->face = nullptr;
@@ -142,84 +188,88 @@ std::shared_ptr<FontFace> FontCache::face(const std::string& name) {
     return loaded;
 }
 
-SizedFont* FontCache::get(const std::string& name, float pixelSize) {
+std::shared_ptr<SizedFont> FontCache::get(const std::string& name, float pixelSize) {
     int key = static_cast<int>(std::lround(pixelSize * 4));
     auto found = sized_.find({name, key});
-    if (found != sized_.end()) return found->second.get();
+    if (found != sized_.end()) return found->second;
     std::shared_ptr<FontFace> primary = face(name);
     if (!primary) return nullptr;
-    auto font = std::make_unique<SizedFont>();
+    auto font = std::make_shared<SizedFont>();
     font->faces_.push_back(primary);
     for (const std::string& fallback : fallbackNames_) {
-        if (fallback != name) font->fallbackNames_.push_back(fallback);
+        if (fallback != name) font->unopenedFallbacks_.push_back(fallback);
     }
     font->size_ = pixelSize;
     FT_Face f = primary->face;
-    FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(pixelSize * kFixed)), 72, 72);
+    setPixelSize(f, pixelSize);
     font->ascender_ = f->size->metrics.ascender / kFixed;
     font->descender_ = f->size->metrics.descender / kFixed;
     font->lineSpacing_ = f->size->metrics.height / kFixed;
-    SizedFont* result = font.get();
-    sized_[{name, key}] = std::move(font);
-    return result;
+    sized_[{name, key}] = font;
+    return font;
 }
 
-void SizedFont::loadFallbacks() const {
-    if (fallbacksLoaded_) return;
-    fallbacksLoaded_ = true;
-    for (const std::string& name : fallbackNames_) {
-        if (auto extra = FontCache::shared().face(name)) faces_.push_back(extra);
-    }
-}
-
-bool SizedFont::hasGlyph(char32_t codepoint) const {
-    if (FT_Get_Char_Index(faces_.front()->face, codepoint) != 0) return true;
-    loadFallbacks();
+std::pair<const FontFace*, unsigned> SizedFont::locate(char32_t codepoint) {
     for (const auto& face : faces_) {
-        if (FT_Get_Char_Index(face->face, codepoint) != 0) return true;
+        if (FT_UInt index = FT_Get_Char_Index(face->face, codepoint)) return {face.get(), index};
     }
-    return false;
+    // The next fallback opens only now that a glyph is missing from all before it.
+    while (!unopenedFallbacks_.empty()) {
+        const std::string name = unopenedFallbacks_.front();
+        unopenedFallbacks_.erase(unopenedFallbacks_.begin());
+        std::shared_ptr<FontFace> extra = FontCache::shared().face(name);
+        if (!extra) continue;
+        faces_.push_back(extra);
+        if (FT_UInt index = FT_Get_Char_Index(extra->face, codepoint)) return {extra.get(), index};
+    }
+    return {faces_.front().get(), 0};
+}
+
+bool SizedFont::hasGlyph(char32_t codepoint) { return locate(codepoint).second != 0; }
+
+bool SizedFont::rasterise(Glyph& glyph) const {
+    FT_Face f = glyph.face->face;
+    setPixelSize(f, size_);
+    if (FT_Load_Glyph(f, glyph.glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    FT_GlyphSlot slot = f->glyph;
+    glyph.advance = slot->advance.x / kFixed;
+    glyph.bearingX = static_cast<float>(slot->bitmap_left);
+    glyph.bearingY = static_cast<float>(slot->bitmap_top);
+    glyph.width = static_cast<int>(slot->bitmap.width);
+    glyph.height = static_cast<int>(slot->bitmap.rows);
+    if (!glyph.hasBitmap() || slot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return false;
+    return GlyphAtlas::shared().add(glyph.width, glyph.height, slot->bitmap.buffer, slot->bitmap.pitch, glyph);
 }
 
 const Glyph& SizedFont::glyph(char32_t codepoint) {
-    auto found = glyphs_.find(codepoint);
-    if (found != glyphs_.end()) return found->second;
-    const FontFace* source = faces_.front().get();
-    if (FT_Get_Char_Index(source->face, codepoint) == 0) {
-        loadFallbacks();
-        for (const auto& face : faces_) {
-            if (FT_Get_Char_Index(face->face, codepoint) != 0) {
-                source = face.get();
-                break;
-            }
-        }
+    auto memo = byCodepoint_.find(codepoint);
+    if (memo != byCodepoint_.end()) return *memo->second;
+    const auto source = locate(codepoint);
+    auto [entry, created] = glyphs_.try_emplace(source);
+    Glyph& glyph = entry->second;
+    if (created) {
+        glyph.face = source.first;
+        glyph.glyphIndex = source.second;
+        rasterise(glyph);
     }
-    Glyph glyph;
-    glyph.face = source;
-    FT_Face f = source->face;
-    FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(size_ * kFixed)), 72, 72);
-    if (FT_Load_Char(f, codepoint, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) == 0) {
-        FT_GlyphSlot slot = f->glyph;
-        glyph.advance = slot->advance.x / kFixed;
-        glyph.bearingX = static_cast<float>(slot->bitmap_left);
-        glyph.bearingY = static_cast<float>(slot->bitmap_top);
-        glyph.width = static_cast<int>(slot->bitmap.width);
-        glyph.height = static_cast<int>(slot->bitmap.rows);
-        if (glyph.width > 0 && glyph.height > 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
-            GlyphAtlas::shared().add(glyph.width, glyph.height, slot->bitmap.buffer, slot->bitmap.pitch,
-                                     glyph.atlasPage, glyph.atlasX, glyph.atlasY);
-        }
-    }
-    return glyphs_.emplace(codepoint, glyph).first->second;
+    if (byCodepoint_.size() >= kCodepointMemoLimit) byCodepoint_.clear();
+    byCodepoint_.emplace(codepoint, &glyph);
+    return glyph;
+}
+
+bool SizedFont::makeResident(const Glyph& glyph) {
+    if (!glyph.hasBitmap()) return false;
+    if (GlyphAtlas::shared().isResident(glyph)) return true;
+    auto entry = glyphs_.find({glyph.face, glyph.glyphIndex});
+    return entry != glyphs_.end() && rasterise(entry->second);
 }
 
 float SizedFont::kerning(char32_t left, char32_t right) const {
-    const FontFace* face = faces_.front().get();
-    FT_Face f = face->face;
+    FT_Face f = faces_.front()->face;
     if (!FT_HAS_KERNING(f)) return 0;
     FT_UInt a = FT_Get_Char_Index(f, left), b = FT_Get_Char_Index(f, right);
     if (a == 0 || b == 0) return 0;
-    FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(size_ * kFixed)), 72, 72);
+    setPixelSize(f, size_);
     FT_Vector delta{};
     FT_Get_Kerning(f, a, b, FT_KERNING_DEFAULT, &delta);
     return delta.x / kFixed;

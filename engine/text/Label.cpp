@@ -69,7 +69,7 @@ void Label::relayout() {
         if (letter) removeChild(letter, true);
     }
     letters_.assign(codepoints_.size(), nullptr);
-    layout_ = layoutText(font_, codepoints_, options_);
+    layout_ = layoutText(font_.get(), codepoints_, options_);
     setContentSize(layout_.contentSize);
 }
 
@@ -104,9 +104,10 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     const uint8_t nodeOpacity = getDisplayedOpacity();
     std::vector<Quad>& quads = quadBuffer_;
     quads.clear();
+    GlyphAtlas& atlas = GlyphAtlas::shared();
     int batchPage = -1;
     auto flushBatch = [&] {
-        if (!quads.empty()) renderer.drawQuads(GlyphAtlas::shared().pageTexture(batchPage), quads.data(), quads.size());
+        if (!quads.empty()) renderer.drawQuads(atlas.pageTexture(batchPage), quads.data(), quads.size());
         quads.clear();
     };
     constexpr float kPage = static_cast<float>(GlyphAtlas::kPageSize);
@@ -130,9 +131,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
                            static_cast<uint8_t>(color.b * textColor_.b / 255)};
         uint8_t finalOpacity = static_cast<uint8_t>(opacity * textColor_.a / 255);
         if (finalOpacity == 0) continue;
+        // The atlas may have reused the glyph's page since the layout.
+        if (!atlas.isResident(glyph) && !font_->makeResident(glyph)) continue;
         if (glyph.atlasPage != batchPage) {
             flushBatch();
             batchPage = glyph.atlasPage;
+            atlas.touch(batchPage);
         }
         Rect uv(glyph.atlasX / kPage, glyph.atlasY / kPage, glyph.width / kPage, glyph.height / kPage);
         quads.push_back(Quad::make(letterTransform, rect, uv, premultiply(finalColor, finalOpacity)));

@@ -65,7 +65,7 @@ protected:
     std::u32string codepoints_;
     std::string fontFile_;
     float fontSize_ = 0;
-    SizedFont* font_ = nullptr;
+    std::shared_ptr<SizedFont> font_;  // shared: the layout points into its glyphs
     TextLayoutOptions options_;
     TextLayout layout_;
     Color4B textColor_{255, 255, 255, 255};

@@ -29,7 +29,7 @@ struct LaidOutLetter {
     Vec2 penOrigin;            // on the baseline, in the box's space (origin bottom left)
     Rect quad;                 // where its bitmap goes; empty for blanks
     const Glyph* glyph = nullptr;  // nullptr for newlines
-    bool drawable() const { return glyph && glyph->atlasPage >= 0; }
+    bool drawable() const { return glyph && glyph->hasBitmap(); }
 };
 
 struct TextLayout {
