@@ -45,7 +45,7 @@ VERSION = "Version 1.000"
 FIXED_TIMESTAMP = 3660681600
 
 SOURCE_DIRS = ("Classes", "engine")
-SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl")
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".in")
 CAPTIONS = "tools/assets/captions.txt"
 JSON_DIR = "Resources/contrio"
 
@@ -76,7 +76,7 @@ def wants_noto(codepoint):
 _STRING_RE = re.compile(
     r'//[^\n]*'                                   # line comment
     r'|/\*.*?\*/'                                 # block comment
-    r"|'(?:\\.|[^'\\\n])*'"                       # character literal
+    r"|(?<![0-9])'(?:\\.|[^'\\\n])*'"             # character literal (not a digit separator, 1'000)
     r'|(?:u8|u|U|L)?R"([^()\\ ]{0,16})\((.*?)\)\1"'  # raw string
     r'|(?:u8|u|U|L)?"((?:\\.|[^"\\\n])*)"',       # ordinary string
     re.S,
