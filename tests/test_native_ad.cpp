@@ -12,17 +12,13 @@
 
 #include "Ads/UINajimaseAdNode.h"
 #include "Ads/nend/NendNativeAdClient.h"
-#include "AppDelegate.h"
 #include "BuildSettings.h"
-#include "engine/app/Director.h"
-#include "engine/app/HeadlessApp.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
-#include "support/game_sandbox.h"
+#include "support/nav_screens.h"
 
 namespace {
 
@@ -37,22 +33,23 @@ struct LoadResult {
     std::string shortText;
 };
 
-class NativeAdTest : public ::testing::Test {
+class NativeAdTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        auto* files = engine::FileUtils::getInstance();
-        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
-        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        ScreenTest::SetUp();
         engine::MainThreadQueue::runPending();  // nothing of an earlier test is left to deliver
-        engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
-            if (call.className == nend_module::kJavaClass) {
-                opened.push_back(call.methodName + " " + std::get<std::string>(call.arguments.at(0)));
-            }
-        });
     }
     void TearDown() override {
-        engine::JavaBridge::setObserver(nullptr);
         NendNativeAdClient::setLocalAdFile(BuildSettings::kNendLocalAdFile);
+        ScreenTest::TearDown();
+    }
+    // The links the ad module asked the Java side to open, in order.
+    std::vector<std::string> opened() const {
+        std::vector<std::string> links;
+        for (const auto& call : calls(nend_module::kJavaClass, nend_module::kJavaOpenLink)) {
+            links.push_back(std::get<std::string>(call.arguments.at(0)));
+        }
+        return links;
     }
     // Points the module at `content` written as a local ad file.
     void useLocalAd(const std::string& content) {
@@ -70,8 +67,6 @@ protected:
         };
     }
 
-    engine::HeadlessApp headless;
-    std::vector<std::string> opened;
 };
 
 TEST_F(NativeAdTest, LoadReportsOnceInALaterFrameAndFailsWithoutAnAdFile) {
@@ -153,8 +148,7 @@ protected:
         if (!strip) return nullptr;
         strip->setPosition(320, 160);
         scene->addChild(strip, 4);
-        engine::Director::getInstance()->runWithScene(scene);
-        headless.step(0);
+        run(scene);
         prLabel = dynamic_cast<engine::Label*>(strip->getChildByName("NendNativeAdPrLabel"));
         for (engine::Node* child : strip->getChildren()) {
             if (auto* label = dynamic_cast<engine::Label*>(child->getChildByName("NendNativeAdLongTextLabel"))) {
@@ -202,7 +196,7 @@ TEST_F(AdStripTest, WithoutAnAdThePlaceholdersStayAndTapsDoNothing) {
     EXPECT_EQ(textLabel->getString(), "读取中...");
     headless.tap(middleOf(holder));
     headless.tap(middleOf(prLabel));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
 }
 
 TEST_F(AdStripTest, ALocalAdFillsTheStripAndATapOpensItsLink) {
@@ -212,15 +206,15 @@ TEST_F(AdStripTest, ALocalAdFillsTheStripAndATapOpensItsLink) {
     EXPECT_EQ(prLabel->getString(), "AD");
     EXPECT_EQ(textLabel->getString(), "本地测试广告：新蛋糕上市");
 
-    const std::string open = "openLink https://ads.example.invalid/cake?from=strip";
+    const std::string open = "https://ads.example.invalid/cake?from=strip";
     headless.tap(middleOf(holder));
-    EXPECT_EQ(opened, std::vector<std::string>{open});
+    EXPECT_EQ(opened(), std::vector<std::string>{open});
     headless.tap(middleOf(prLabel));
-    EXPECT_EQ(opened, (std::vector<std::string>{open, open}));
+    EXPECT_EQ(opened(), (std::vector<std::string>{open, open}));
     // Pressed on the ad and released off it: nothing opens.
     headless.touch(engine::TouchPhase::Began, middleOf(holder));
     headless.touch(engine::TouchPhase::Ended, Vec2(320, 900));
-    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened().size(), 2u);
 }
 
 TEST_F(AdStripTest, AStripGoneBeforeItsAdArrivesIsNotCalledBack) {
@@ -229,7 +223,7 @@ TEST_F(AdStripTest, AStripGoneBeforeItsAdArrivesIsNotCalledBack) {
     engine::AutoreleasePool::drain();  // nobody kept the strip: it is gone, its load still queued
     headless.step(1.0f / 60);
     // Under the sanitizers a late callback would have written into freed labels.
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(opened().empty());
 }
 
 }  // namespace

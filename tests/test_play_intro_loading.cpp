@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "Ads/AdsManager.h"
-#include "AppDelegate.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/LoadingScene.h"
 #include "Scene/PlayScene.h"
 #include "Util/JavaClasses.h"
 #include "engine/app/Director.h"
-#include "engine/app/HeadlessApp.h"
 #include "engine/app/Scheduler.h"
-#include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/JavaBridge.h"
-#include "engine/scene/Transition.h"
 #include "engine/text/Label.h"
-#include "support/game_sandbox.h"
+#include "support/nav_screens.h"
 
 namespace {
 
@@ -29,35 +22,25 @@ using engine::Vec2;
 
 constexpr float kFrame = 1.0f / 60;
 
-class IntroLoadingTest : public testsupport::GameSandboxTest {
+class IntroLoadingTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        GameSandboxTest::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
-        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        ScreenTest::SetUp();
         // Stage 0 (first in the play order) titled with 10 characters, one of them a blank.
-        files->writeStringToFile(testsupport::readFixture("play_modals/contrio_0.json"), "contrio_0.json");
-        Singleton<SDK::AdsManager>::createInstance();
-        auto* ads = Singleton<SDK::AdsManager>::getInstance();
-        if (!ads->getAds(SDK::kAdTypeAdmob)) ads->init();
-        engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
-            if (call.className == JavaClasses::kAdMob) adCalls.push_back(call.methodName);
-            if (call.methodName == "trackView") screens.push_back(std::get<std::string>(call.arguments.at(0)));
-        });
+        putInWritable("contrio_0.json", testsupport::readFixture("play_modals/contrio_0.json"));
     }
     void TearDown() override {
-        engine::JavaBridge::setObserver(nullptr);
         engine::Director::getInstance()->getScheduler()->setTimeScale(1);
-        GameSandboxTest::TearDown();
+        ScreenTest::TearDown();
     }
 
-    // The first layer of the running scene, or of the scene a transition is bringing in.
-    template <class Layer>
-    Layer* running() const {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene || scene->getChildren().empty()) return nullptr;
-        return dynamic_cast<Layer*>(scene->getChildren().front());
+    // The AdMob calls so far, by method name, in order.
+    std::vector<std::string> adCalls() const {
+        std::vector<std::string> names;
+        for (const auto& call : bridge.calls()) {
+            if (call.className == JavaClasses::kAdMob) names.push_back(call.methodName);
+        }
+        return names;
     }
     int played(const std::string& effect) const {
         const auto effects = headless.getAudio()->playedEffects();
@@ -71,14 +54,7 @@ protected:
         }
         return found;
     }
-    void runIntro(int contrioId) {
-        engine::Director::getInstance()->runWithScene(BeforePlayScene::createScene(contrioId));
-        headless.step(0);
-    }
-
-    engine::HeadlessApp headless;
-    std::vector<std::string> adCalls;
-    std::vector<std::string> screens;
+    void runIntro(int contrioId) { run(BeforePlayScene::createScene(contrioId)); }
 };
 
 // 0.5 s, then 7 + 10 characters at 0.2 s, 0.5 s between the two lines, and
@@ -165,20 +141,19 @@ TEST_F(IntroLoadingTest, IntroPreloadsTheTypingSoundAndUnloadsItWhenGone) {
 }
 
 TEST_F(IntroLoadingTest, LoadingCallsTheAdsInOrderAndCrossFadesToPlayAtFivePointFive) {
-    engine::Director::getInstance()->runWithScene(LoadingScene::createScene(0));
-    headless.step(0);
-    EXPECT_EQ(screens, std::vector<std::string>{"读取"});
-    EXPECT_EQ(adCalls, std::vector<std::string>{"hideBanner"});
+    run(LoadingScene::createScene(0));
+    EXPECT_EQ(trackedViews(), std::vector<std::string>{"读取"});
+    EXPECT_EQ(adCalls(), std::vector<std::string>{"hideBanner"});
 
     headless.stepFor(2.0f - kFrame);
-    EXPECT_EQ(adCalls.size(), 1u);
+    EXPECT_EQ(adCalls().size(), 1u);
     headless.stepFor(2 * kFrame);
-    EXPECT_EQ(adCalls, (std::vector<std::string>{"hideBanner", "setRectangleBottomMargin", "showRectangle"}));
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"hideBanner", "setRectangleBottomMargin", "showRectangle"}));
 
     headless.stepFor(3.0f - 3 * kFrame);
-    EXPECT_EQ(adCalls.size(), 3u);
+    EXPECT_EQ(adCalls().size(), 3u);
     headless.stepFor(3 * kFrame);
-    EXPECT_EQ(adCalls, (std::vector<std::string>{"hideBanner", "setRectangleBottomMargin", "showRectangle",
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"hideBanner", "setRectangleBottomMargin", "showRectangle",
                                                  "hideRectangle", "showBanner"}));
     EXPECT_TRUE(engine::Director::getInstance()->isInTransition());
 
@@ -188,8 +163,7 @@ TEST_F(IntroLoadingTest, LoadingCallsTheAdsInOrderAndCrossFadesToPlayAtFivePoint
 }
 
 TEST_F(IntroLoadingTest, LoadingShowsOneOfTheFourTipsAndNoBottomStrip) {
-    engine::Director::getInstance()->runWithScene(LoadingScene::createScene(0));
-    headless.step(0);
+    run(LoadingScene::createScene(0));
     LoadingScene* loading = running<LoadingScene>();
     ASSERT_NE(loading, nullptr);
     const auto& tips = LoadingScene::getTips();

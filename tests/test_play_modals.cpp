@@ -8,22 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "Ads/AdsManager.h"
 #include "Ads/TrapRectangleAdModal.h"
-#include "AppDelegate.h"
 #include "Modal/ClearModal.h"
 #include "Modal/GameOverModal.h"
 #include "Modal/PauseModal.h"
 #include "Util/JavaClasses.h"
 #include "engine/app/Director.h"
-#include "engine/app/HeadlessApp.h"
-#include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/render/TextureCache.h"
 #include "engine/ui/Button.h"
 #include "support/RenderTestSupport.h"
-#include "support/game_sandbox.h"
+#include "support/nav_screens.h"
 
 namespace {
 
@@ -44,19 +38,10 @@ struct ModalJournal : ClearModalDelegate, GameOverModalDelegate, PauseModalDeleg
     std::vector<std::string> events;
 };
 
-class PlayModalTest : public testsupport::GameSandboxTest {
+class PlayModalTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        GameSandboxTest::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
-        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
-        Singleton<SDK::AdsManager>::createInstance();
-        if (!ads()->getAds(SDK::kAdTypeAdmob)) ads()->init();
-        engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
-            if (call.className == JavaClasses::kAdMob) adCalls.push_back(call.methodName);
-            if (call.methodName == "trackView") screens.push_back(std::get<std::string>(call.arguments.at(0)));
-        });
+        ScreenTest::SetUp();
         scene = engine::Scene::create();
         // A button under every modal: it must never hear a tap while a modal is up.
         underneath = engine::Button::create("play_btn_pause.png");
@@ -64,23 +49,26 @@ protected:
         underneath->setPosition(320, 568);
         underneath->addClickEventListener([this](engine::Ref*) { ++tapsUnderneath; });
         scene->addChild(underneath, 0);
-        engine::Director::getInstance()->runWithScene(scene);
-        headless.step(0);
+        run(scene);
     }
-    void TearDown() override {
-        engine::JavaBridge::setObserver(nullptr);
-        GameSandboxTest::TearDown();
+
+    // The AdMob calls so far, by method name, in order.
+    std::vector<std::string> adCalls() const {
+        std::vector<std::string> names;
+        for (const auto& call : bridge.calls()) {
+            if (call.className == JavaClasses::kAdMob) names.push_back(call.methodName);
+        }
+        return names;
     }
-    static SDK::AdsManager* ads() { return Singleton<SDK::AdsManager>::getInstance(); }
 
     template <class Modal>
     Modal* open() {
+        bridge.clear();
         Modal* modal = Modal::create();
         if (!modal) return nullptr;
         if constexpr (!std::is_same_v<Modal, TrapRectangleAdModal>) modal->setDelegate(&journal);
         scene->addChild(modal, 5);
         headless.getAudio()->clearCalls();
-        adCalls.clear();
         return modal;
     }
     int played(const std::string& effect) const {
@@ -110,19 +98,16 @@ protected:
         return nullptr;
     }
 
-    engine::HeadlessApp headless;
     engine::Scene* scene = nullptr;
     engine::Button* underneath = nullptr;
     int tapsUnderneath = 0;
     ModalJournal journal;
-    std::vector<std::string> adCalls;
-    std::vector<std::string> screens;
 };
 
 TEST_F(PlayModalTest, ClearModalFadesInShowsOkAtOnePointSixAndReportsOkAfterItsExit) {
     ClearModal* modal = open<ClearModal>();
     ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(screens, std::vector<std::string>{"游戏通过"});
+    EXPECT_EQ(trackedViews(), std::vector<std::string>{"游戏通过"});
     engine::Button* ok = button(modal, "clear_btn_ok.png");
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->getPosition().x, 320);
@@ -146,7 +131,7 @@ TEST_F(PlayModalTest, ClearModalFadesInShowsOkAtOnePointSixAndReportsOkAfterItsE
     headless.tap(Vec2(40, 40));
     headless.tap(ok->getPosition());
     headless.tap(ok->getPosition());  // a second press during the exit reports nothing more
-    EXPECT_EQ(played("click.ogg"), 1);
+    EXPECT_EQ(clicks(), 1);
     headless.stepFor(0.4f - kFrame);
     EXPECT_EQ(journal.events.size(), 1u);
     headless.stepFor(2 * kFrame);
@@ -180,7 +165,7 @@ TEST_F(PlayModalTest, ClearRaysTurnClockwiseOnceEveryFourSecondsUntilOk) {
 TEST_F(PlayModalTest, GameOverFlashFadesInOneSecondAndButtonsFollowAtOnePointThree) {
     GameOverModal* modal = open<GameOverModal>();
     ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(screens, std::vector<std::string>{"游戏结束"});
+    EXPECT_EQ(trackedViews(), std::vector<std::string>{"游戏结束"});
     engine::Button* retry = button(modal, "gameover_btn_retry.png");
     engine::Button* back = button(modal, "gameover_btn_back.png");
     ASSERT_TRUE(retry && back);
@@ -222,12 +207,12 @@ TEST_F(PlayModalTest, GameOverButtonsReportOnReleaseInsideOnly) {
     headless.touch(engine::TouchPhase::Moved, Vec2(40, 40));
     headless.touch(engine::TouchPhase::Ended, Vec2(40, 40));
     EXPECT_TRUE(journal.events.empty());
-    EXPECT_EQ(played("click.ogg"), 0);
+    EXPECT_EQ(clicks(), 0);
 
     headless.tap(retry);
     headless.tap(back);
     EXPECT_EQ(journal.events, (std::vector<std::string>{"gameover retry", "gameover back"}));
-    EXPECT_EQ(played("click.ogg"), 2);
+    EXPECT_EQ(clicks(), 2);
     EXPECT_TRUE(isOpen(modal));  // the delegate removes it
     EXPECT_EQ(tapsUnderneath, 0);
 
@@ -253,13 +238,13 @@ TEST_F(PlayModalTest, PauseButtonsWorkWhileTheEngineIsPausedAndCloseTheModal) {
         journal.events.clear();
         PauseModal* modal = open<PauseModal>();
         ASSERT_NE(modal, nullptr);
-        EXPECT_TRUE(screens.empty());
+        EXPECT_TRUE(trackedViews().empty());
         director->pause();
         headless.tap(Vec2(40, 40));
         EXPECT_TRUE(isOpen(modal));
         headless.tap(button(modal, c.picture)->getPosition());
         EXPECT_EQ(journal.events, std::vector<std::string>{c.event});
-        EXPECT_EQ(played("click.ogg"), 1);
+        EXPECT_EQ(clicks(), 1);
         EXPECT_FALSE(isOpen(modal));
         director->resume();
     }
@@ -286,25 +271,26 @@ TEST_F(PlayModalTest, PauseWithoutDelegateClosesSilently) {
     scene->addChild(modal, 5);
     headless.tap(button(modal, "play_btn_close.png")->getPosition());
     EXPECT_FALSE(isOpen(modal));
-    EXPECT_EQ(played("click.ogg"), 0);
+    EXPECT_EQ(clicks(), 0);
 }
 
 TEST_F(PlayModalTest, FullScreenAdBringsTheRectangleUpAndItsCloseButtonTakesItDown) {
+    bridge.clear();
     TrapRectangleAdModal* modal = TrapRectangleAdModal::create();
     ASSERT_NE(modal, nullptr);
-    EXPECT_EQ(adCalls, (std::vector<std::string>{"hideBanner", "showRectangle", "setRectangleBottomMargin"}));
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"hideBanner", "showRectangle", "setRectangleBottomMargin"}));
     scene->addChild(modal, 5);
-    adCalls.clear();
+    bridge.clear();
 
     engine::Button* close = button(modal, "ra_btn_close.png");
     ASSERT_NE(close, nullptr);
     EXPECT_EQ(close->getPosition(), Vec2(320, 568 + 180));
     headless.tap(Vec2(40, 40));
     EXPECT_TRUE(isOpen(modal));
-    EXPECT_TRUE(adCalls.empty());
+    EXPECT_TRUE(adCalls().empty());
     headless.tap(close->getPosition());
-    EXPECT_EQ(adCalls, (std::vector<std::string>{"showBanner", "hideRectangle"}));
-    EXPECT_EQ(played("click.ogg"), 1);
+    EXPECT_EQ(adCalls(), (std::vector<std::string>{"showBanner", "hideRectangle"}));
+    EXPECT_EQ(clicks(), 1);
     EXPECT_FALSE(isOpen(modal));
     EXPECT_EQ(tapsUnderneath, 0);
 }
