@@ -40,10 +40,7 @@ UINajimaseAdNode* UINajimaseAdNode::create() {
     return engine::autoreleaseIfBuilt(node, node->init());
 }
 
-UINajimaseAdNode::~UINajimaseAdNode() {
-    delete nativeAdClient;
-    delete nativeAdBinder;
-}
+UINajimaseAdNode::~UINajimaseAdNode() = default;
 
 bool UINajimaseAdNode::init() {
     if (!engine::Node::init()) return false;
@@ -73,8 +70,9 @@ bool UINajimaseAdNode::init() {
 
     setContentSize(backgroundSize);
 
-    nativeAdClient = new nend_module::NendNativeAdClient(BuildSettings::kNendApiKeyPlay, BuildSettings::kNendSpotPlay);
-    nativeAdBinder = new nend_module::NendNativeAdBinder();
+    nativeAdClient =
+        std::make_unique<nend_module::NendNativeAdClient>(BuildSettings::kNendApiKeyPlay, BuildSettings::kNendSpotPlay);
+    nativeAdBinder = std::make_unique<nend_module::NendNativeAdBinder>();
     nativeAdBinder->setPrText_Name(kPrLabelName);
     nativeAdBinder->setLongText_Name(kLongTextLabelName);
 

@@ -2,6 +2,8 @@
 // The native-ad strip under the play screen, drawn with the game's own
 // picture and font: "PR" and "读取中..." until an ad arrives, then the ad's
 // texts, with taps handled by the ad module.
+#include <memory>
+
 #include "engine/scene/Node.h"
 
 namespace nend_module {
@@ -21,6 +23,6 @@ protected:
     ~UINajimaseAdNode() override;
 
 private:
-    nend_module::NendNativeAdClient* nativeAdClient = nullptr;
-    nend_module::NendNativeAdBinder* nativeAdBinder = nullptr;
+    std::unique_ptr<nend_module::NendNativeAdClient> nativeAdClient;
+    std::unique_ptr<nend_module::NendNativeAdBinder> nativeAdBinder;
 };
