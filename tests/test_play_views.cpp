@@ -671,12 +671,12 @@ TEST_F(PlayViews, GreatReactionFlipsShakesAndVanishesAtOnce) {
     stepFor(0.025f);
     for (const Vec2& expected : shake) {
         EXPECT_EQ(waaa0->getPosition(), expected);
+        EXPECT_FALSE(waaa1->isVisible()) << "not before 0.2 s";
         frames.push_back(background->getTexture()->getPath());
         stepFor(0.05f);
     }
     EXPECT_EQ(std::set<std::string>(frames.begin(), frames.end()).size(), 3u) << "three frames in turn";
     EXPECT_EQ(frames[0], frames[3]);
-    EXPECT_FALSE(waaa1->isVisible());
     stepFor(0.5f);
     EXPECT_TRUE(waaa1->isVisible()) << "pops up 0.2 to 0.7 s after the first";
     EXPECT_EQ(started, 1);
