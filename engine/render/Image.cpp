@@ -8,6 +8,9 @@
 #include <stb/stb_image_write.h>
 
 namespace engine {
+namespace {
+constexpr int kPngFilterUp = 2;
+}  // namespace
 
 Image Image::generate(int width, int height, const std::function<Color4B(int x, int yFromTop)>& pixel) {
     Image image;
@@ -60,6 +63,9 @@ void Image::premultiplyAlpha() {
 bool Image::savePNG(const std::string& path) const {
     if (empty() || rgba.size() != std::size_t(width) * height * 4) return false;
     const std::string temp = path + ".part";
+    // Each row against the one above: as small as stb's per-row search on
+    // screen pictures, without trying five filters a row.
+    stbi_write_force_png_filter = kPngFilterUp;
     if (!stbi_write_png(temp.c_str(), width, height, 4, rgba.data(), width * 4)) {
         std::remove(temp.c_str());
         return false;

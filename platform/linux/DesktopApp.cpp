@@ -12,9 +12,11 @@
 #include "DesktopJavaSide.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/backend/audio/AudioBackendFactory.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/backend/sdl/SdlGLSurface.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -27,8 +29,6 @@ using engine::Director;
 using engine::TouchPhase;
 using engine::Vec2;
 
-constexpr float kDesignWidth = 640.0f;
-constexpr float kDesignHeight = 1136.0f;
 // A frame longer than this (a debugger stop, a dragged window) counts as this long.
 constexpr double kMaxFrameSeconds = 0.25;
 
@@ -214,23 +214,27 @@ int DesktopApp::run(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
-    engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
+    // A scripted run plays to nobody: the null backend, so the audio device is
+    // neither opened nor waited for at quit.
+    if (scriptedRun) {
+        engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
+    } else {
+        engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
+    }
 
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
     // A scripted run leaves no trace in the player's folders.
     const std::string iniPath = scriptedRun ? std::string() : files->getWritablePath() + "window.ini";
     engine::GLSurfaceOptions surface;
-    surface.title = "Contrio";
     surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
     surface.alphaBits = attrs.alpha, surface.depthBits = attrs.depth, surface.stencilBits = attrs.stencil;
     if (scriptedRun) {
         // Design size, hidden, no vsync: the picture is the same on every machine.
-        surface.width = int(kDesignWidth);
-        surface.height = int(kDesignHeight);
         surface.visible = false;
         surface.vsync = false;
     } else {
-        const engine::WindowPlacement place = engine::loadWindowPlacement(iniPath, kDesignWidth, kDesignHeight);
+        const engine::Size design = engine::appIdentity().designSize;
+        const engine::WindowPlacement place = engine::loadWindowPlacement(iniPath, design.width, design.height);
         surface.x = place.x, surface.y = place.y, surface.width = place.width, surface.height = place.height;
     }
     auto glSurface = engine::SdlGLSurface::create(surface);
