@@ -469,10 +469,9 @@ TEST_F(PlayViews, StageShowsTheCollectedPropsAtTheirPlaces) {
 
     auto props = childrenOf<UIPresent>(set);
     ASSERT_EQ(props.size(), 2u);
-    std::set<std::string> shown;
     for (ContrioGrade grade : {ContrioGrade::S, ContrioGrade::B}) {
         const std::string name = "contrio_0_p_" + Const::convertContrioGradeToString(grade) + ".png";
-        const UIPresent* prop = picture(set, name) ? static_cast<UIPresent*>(picture(set, name)) : nullptr;
+        const auto* prop = dynamic_cast<UIPresent*>(picture(set, name));
         ASSERT_NE(prop, nullptr) << name;
         const int place = PresentDataManager::getInstance()->getPresentData(0, grade).place;
         expectNear(prop->getPosition(), UIPlayStage::propPosition(place, 640, -10, table->getContentSize().height), name);
