@@ -7,9 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
-#include "Ads/AdsManager.h"
-#include "Ads/Singleton.h"
 #include "Ads/TrapRectangleAdModal.h"
 #include "Manager/TrapRectangleAdManager.h"
 #include "Manager/UserDataManager.h"
@@ -26,21 +23,14 @@
 #include "UI/UIReactionBadNode.h"
 #include "UI/UIReactionCrasyNode.h"
 #include "UI/UIReactionGreatNode.h"
-#include "Util/JavaClasses.h"
 #include "Util/PlayRules.h"
 #include "Util/TransitionJumpZoomBack.h"
-#include "engine/app/Director.h"
-#include "engine/app/HeadlessApp.h"
 #include "engine/app/Scheduler.h"
-#include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
-#include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/scene/Transition.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
-#include "support/game_sandbox.h"
+#include "support/nav_screens.h"
 
 namespace {
 
@@ -99,14 +89,6 @@ const char* stateName(S state) {
     return "?";
 }
 
-template <class T>
-T* findChild(engine::Node* parent) {
-    for (engine::Node* child : parent->getChildren()) {
-        if (auto* found = dynamic_cast<T*>(child)) return found;
-    }
-    return nullptr;
-}
-
 // The button showing `picture` anywhere under `root`.
 engine::Button* findButton(engine::Node* root, const std::string& picture) {
     for (engine::Node* child : root->getChildren()) {
@@ -120,49 +102,29 @@ engine::Button* findButton(engine::Node* root, const std::string& picture) {
 
 Vec2 centreOf(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
 
-class PlaySceneTest : public testsupport::GameSandboxTest {
+class PlaySceneTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        GameSandboxTest::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
-        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
-        files->setWritablePath(files_.writable());  // the headless app brought its own
-        putWritable("contrio_4.json", testsupport::readFixture("play/hall.json"));
-        Singleton<SDK::AdsManager>::createInstance();
-        auto* ads = Singleton<SDK::AdsManager>::getInstance();
-        if (!ads->getAds(SDK::kAdTypeAdmob)) ads->init();
-        putWritable("contrio_6.json", testsupport::readFixture("play/past_the_end.json"));
-        putWritable("contrio_17.json", "");
-        engine::JavaBridge::setObserver([this](const engine::JavaCall& call) {
-            if (call.className != JavaClasses::kGoogleAnalytics || call.methodName != "trackEvent") return;
-            std::string line = call.methodName;
-            for (const engine::JavaArgument& argument : call.arguments) {
-                line += " " + std::visit([](const auto& value) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::string>) return value;
-                    else return std::to_string(value);
-                }, argument);
-            }
-            analytics.push_back(line);
-        });
+        ScreenTest::SetUp();
+        putInWritable("contrio_4.json", testsupport::readFixture("play/hall.json"));
+        putInWritable("contrio_6.json", testsupport::readFixture("play/past_the_end.json"));
+        putInWritable("contrio_17.json", "");
         previousSink = engine::setLogSink([this](engine::LogPriority, std::string_view, std::string_view message) {
             logLines.emplace_back(message);
         });
     }
     void TearDown() override {
         engine::setLogSink(previousSink);
-        engine::JavaBridge::setObserver(nullptr);
         // The time scale is global: no test may leave it fast.
         EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
-        GameSandboxTest::TearDown();
+        ScreenTest::TearDown();
     }
 
     PlayScene* open(int stageId) {
         engine::Scene* scene = PlayScene::createScene(stageId);
         if (!scene) return nullptr;
-        engine::Director::getInstance()->runWithScene(scene);
-        headless.step(0);
-        play = dynamic_cast<PlayScene*>(scene->getChildren().front());
+        run(scene);
+        play = running<PlayScene>();
         return play;
     }
     // Opens the stage and steps until its first line is waiting for a tap.
@@ -196,7 +158,7 @@ protected:
         headless.stepFor(1.0f);
         tapScreen();
         headless.stepFor(0.1f + 1.8f + 1.5f);
-        GameOverModal* modal = findChild<GameOverModal>(play);
+        GameOverModal* modal = find<GameOverModal>(play);
         if (modal) headless.stepFor(1.31f);
         return modal;
     }
@@ -221,7 +183,7 @@ protected:
             std::string text;
             if (balloon) {
                 shown = balloon->getAnchorPoint().x == 0.5f ? Balloon::Centre : Balloon::Hall;
-                text = findChild<engine::Label>(balloon)->getString();
+                text = find<engine::Label>(balloon)->getString();
             }
             EXPECT_EQ(shown, row.balloon);
             EXPECT_EQ(text, row.text);
@@ -240,18 +202,9 @@ protected:
         return static_cast<int>(std::count_if(played.begin(), played.end(),
                                               [&](const std::string& name) { return name.ends_with(effect); }));
     }
-    template <class T>
-    static T* runningLayer() {
-        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
-        if (!running || running->getChildren().empty()) return nullptr;
-        return dynamic_cast<T*>(running->getChildren().front());
-    }
-
-    engine::HeadlessApp headless;
     PlayScene* play = nullptr;
     std::vector<std::string> logLines;
     engine::LogSink previousSink;
-    std::vector<std::string> analytics;  // "trackEvent <category> <action> <label> <value>"
 };
 
 // The tap rule, the reaction rule and the balloon side as plain functions.
@@ -291,78 +244,90 @@ TEST(PlayFlowRules, ReactionsAndBalloonSides) {
     EXPECT_EQ(PlayFlow::commentAt(Contrio{}, 0), nullptr);
 }
 
+// "回到问题。" has just popped in; on through the question to its answer modal.
+std::vector<Row> lineTwoThenTheQuestion(float life) {
+    return {
+        wait(0.2f, S::WaitLine, Balloon::Centre, "回到问题。", Reaction::None, life),
+        tap(S::Busy, Balloon::Hall, "请回答。", Reaction::None, life),
+        wait(0.2f, S::WaitQuestion, Balloon::Hall, "请回答。", Reaction::None, life),
+        tap(S::Busy, Balloon::Hall, "请回答。", Reaction::None, life),  // the question's balloon shrinks away
+        wait(0.15f, S::Answering, Balloon::None, "", Reaction::None, life),
+    };
+}
+
+std::vector<Row> joined(std::initializer_list<std::vector<Row>> parts) {
+    std::vector<Row> rows;
+    for (const auto& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+    return rows;
+}
+
 // From the fade-in through a plain line and every rating to the scripted game
 // over. Each answered question loops back to the same question via line 2.
 TEST_F(PlaySceneTest, TimelineWithReactionsOn) {
     ASSERT_NE(open(kHallStage), nullptr);
     const auto N = Reaction::None;
     const auto B = Balloon::None, C = Balloon::Centre, H = Balloon::Hall;
-    runTimeline({
-        wait(1.4f, S::FadingIn, B, "", N, 10),
-        tap(S::FadingIn, B, "", N, 10),  // nothing happens while the cover fades
-        wait(0.2f, S::Entering, B, "", N, 10),
-        wait(2.3f, S::Entering, B, "", N, 10),  // the walk (2 s) and 0.5 s more
-        wait(0.15f, S::Busy, H, "第一行。", N, 10),
-        wait(0.2f, S::WaitLine, H, "第一行。", N, 10),
-        tap(S::Busy, H, "请回答。", N, 10),
-        tap(S::Busy, H, "请回答。", N, 10),  // a quick second tap advances nothing
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 10),
-        tap(S::Busy, H, "请回答。", N, 10),   // the question's balloon shrinks away
-        wait(0.15f, S::Answering, B, "", N, 10),
-        // Crasy: -3, the murmur, and the counterpart's line after it.
-        choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 10),
-        tap(S::Reacting, C, "疯狂的回答。", N, 7),
-        wait(0.15f, S::Reacting, B, "", Reaction::Crasy, 7),
-        tap(S::Reacting, B, "", Reaction::Crasy, 7),  // ignored while the reaction comes in
-        wait(0.5f, S::WaitReaction, B, "", Reaction::Crasy, 7),
-        tap(S::Busy, B, "", Reaction::Crasy, 7),      // the murmur fades out for 0.5 s
-        tap(S::Busy, B, "", Reaction::Crasy, 7),
-        wait(0.55f, S::Busy, C, "回到问题。", N, 7),
-        wait(0.2f, S::WaitLine, C, "回到问题。", N, 7),
-        tap(S::Busy, H, "请回答。", N, 7),
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 7),
-        tap(S::Busy, H, "请回答。", N, 7),
-        wait(0.15f, S::Answering, B, "", N, 7),
-        // Bad: -1 and the smaller murmur.
-        choose(1, S::WaitAnswer, C, "不好的回答。", N, 7),
-        tap(S::Reacting, C, "不好的回答。", N, 6),
-        wait(0.7f, S::WaitReaction, B, "", Reaction::Bad, 6),
-        tap(S::Busy, B, "", Reaction::Bad, 6),
-        wait(0.75f, S::WaitLine, C, "回到问题。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.15f, S::Answering, B, "", N, 6),
-        // Great: LIFE unchanged, the cheer; it vanishes at once when stopped.
-        choose(2, S::WaitAnswer, C, "很好的回答。", N, 6),
-        tap(S::Reacting, C, "很好的回答。", N, 6),
-        wait(0.7f, S::WaitReaction, B, "", Reaction::Great, 6),
-        tap(S::Busy, C, "回到问题。", N, 6),
-        wait(0.2f, S::WaitLine, C, "回到问题。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.15f, S::Answering, B, "", N, 6),
-        // Normal: nothing happens, the next line follows at once.
-        choose(3, S::WaitAnswer, C, "普通的回答。", N, 6),
-        tap(S::Busy, C, "回到问题。", N, 6),
-        wait(0.2f, S::WaitLine, C, "回到问题。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 6),
-        tap(S::Busy, H, "请回答。", N, 6),
-        wait(0.15f, S::Answering, B, "", N, 6),
-        // GameOver: LIFE unchanged, no reaction; its line has gameover and clear set.
-        choose(4, S::WaitAnswer, C, "致命的回答。", N, 6),
-        tap(S::Busy, C, "结束了。", N, 6),
-        wait(0.2f, S::WaitLine, C, "结束了。", N, 6),
-        tap(S::Exploding, C, "结束了。", N, 0.01f),  // the gauge drops to its empty look
-        wait(0.15f, S::Exploding, B, "", N, 0.01f),
-        tap(S::Exploding, B, "", N, 0.01f),
-    });
-    EXPECT_EQ(findChild<ClearModal>(play), nullptr);
+    runTimeline(joined({
+        {
+            wait(1.4f, S::FadingIn, B, "", N, 10),
+            tap(S::FadingIn, B, "", N, 10),  // nothing happens while the cover fades
+            wait(0.2f, S::Entering, B, "", N, 10),
+            wait(2.3f, S::Entering, B, "", N, 10),  // the walk (2 s) and 0.5 s more
+            wait(0.15f, S::Busy, H, "第一行。", N, 10),
+            wait(0.2f, S::WaitLine, H, "第一行。", N, 10),
+            tap(S::Busy, H, "请回答。", N, 10),
+            tap(S::Busy, H, "请回答。", N, 10),  // a quick second tap advances nothing
+            wait(0.2f, S::WaitQuestion, H, "请回答。", N, 10),
+            tap(S::Busy, H, "请回答。", N, 10),
+            wait(0.15f, S::Answering, B, "", N, 10),
+            // Crasy: -3, the murmur, and the counterpart's line after it.
+            choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 10),
+            tap(S::Reacting, C, "疯狂的回答。", N, 7),
+            wait(0.15f, S::Reacting, B, "", Reaction::Crasy, 7),
+            tap(S::Reacting, B, "", Reaction::Crasy, 7),  // ignored while the reaction comes in
+            wait(0.5f, S::WaitReaction, B, "", Reaction::Crasy, 7),
+            tap(S::Busy, B, "", Reaction::Crasy, 7),  // the murmur fades out for 0.5 s
+            tap(S::Busy, B, "", Reaction::Crasy, 7),
+            wait(0.55f, S::Busy, C, "回到问题。", N, 7),
+        },
+        lineTwoThenTheQuestion(7),
+        {
+            // Bad: -1 and the smaller murmur.
+            choose(1, S::WaitAnswer, C, "不好的回答。", N, 7),
+            tap(S::Reacting, C, "不好的回答。", N, 6),
+            wait(0.7f, S::WaitReaction, B, "", Reaction::Bad, 6),
+            tap(S::Busy, B, "", Reaction::Bad, 6),
+            wait(0.55f, S::Busy, C, "回到问题。", N, 6),
+        },
+        lineTwoThenTheQuestion(6),
+        {
+            // Great: LIFE unchanged, the cheer; it vanishes at once when stopped.
+            choose(2, S::WaitAnswer, C, "很好的回答。", N, 6),
+            tap(S::Reacting, C, "很好的回答。", N, 6),
+            wait(0.7f, S::WaitReaction, B, "", Reaction::Great, 6),
+            tap(S::Busy, C, "回到问题。", N, 6),
+        },
+        lineTwoThenTheQuestion(6),
+        {
+            // Normal: nothing happens, the next line follows at once.
+            choose(3, S::WaitAnswer, C, "普通的回答。", N, 6),
+            tap(S::Busy, C, "回到问题。", N, 6),
+        },
+        lineTwoThenTheQuestion(6),
+        {
+            // GameOver: LIFE unchanged, no reaction; its line has gameover and clear set.
+            choose(4, S::WaitAnswer, C, "致命的回答。", N, 6),
+            tap(S::Busy, C, "结束了。", N, 6),
+            wait(0.2f, S::WaitLine, C, "结束了。", N, 6),
+            tap(S::Exploding, C, "结束了。", N, 0.01f),  // the gauge drops to its empty look
+            wait(0.15f, S::Exploding, B, "", N, 0.01f),
+            tap(S::Exploding, B, "", N, 0.01f),
+        },
+    }));
+    EXPECT_EQ(find<ClearModal>(play), nullptr);
     headless.stepFor(1.8f + 1.5f);
-    EXPECT_NE(findChild<GameOverModal>(play), nullptr);
-    EXPECT_EQ(findChild<ClearModal>(play), nullptr);
+    EXPECT_NE(find<GameOverModal>(play), nullptr);
+    EXPECT_EQ(find<ClearModal>(play), nullptr);
     EXPECT_EQ(timesPlayed("zawazawa.ogg"), 2);
     EXPECT_EQ(timesPlayed("ooo.ogg"), 1);
     EXPECT_EQ(timesPlayed("bad.ogg"), 3);  // Crasy, Bad, GameOver
@@ -373,31 +338,27 @@ TEST_F(PlaySceneTest, TimelineWithReactionsOff) {
     ASSERT_NE(openAtFirstLine(kHallStage), nullptr);
     const auto N = Reaction::None;
     const auto B = Balloon::None, C = Balloon::Centre, H = Balloon::Hall;
-    auto backToTheQuestion = [&](float life) {
-        return std::vector<Row>{
-            wait(0.2f, S::WaitLine, C, "回到问题。", N, life),
-            tap(S::Busy, H, "请回答。", N, life),
-            wait(0.2f, S::WaitQuestion, H, "请回答。", N, life),
-            tap(S::Busy, H, "请回答。", N, life),
-            wait(0.15f, S::Answering, B, "", N, life),
-        };
-    };
-    std::vector<Row> rows = {
-        tap(S::Busy, H, "请回答。", N, 10),
-        wait(0.2f, S::WaitQuestion, H, "请回答。", N, 10),
-        tap(S::Busy, H, "请回答。", N, 10),
-        wait(0.15f, S::Answering, B, "", N, 10),
-        // Crasy still costs 3, but no reaction: the next line follows at once.
-        choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 10),
-        tap(S::Busy, C, "回到问题。", N, 7),
-    };
-    for (const Row& row : backToTheQuestion(7)) rows.push_back(row);
-    rows.push_back(choose(1, S::WaitAnswer, C, "不好的回答。", N, 7));
-    rows.push_back(tap(S::Busy, C, "回到问题。", N, 6));
-    for (const Row& row : backToTheQuestion(6)) rows.push_back(row);
-    rows.push_back(choose(2, S::WaitAnswer, C, "很好的回答。", N, 6));
-    rows.push_back(tap(S::Busy, C, "回到问题。", N, 6));
-    runTimeline(rows);
+    runTimeline(joined({
+        {
+            tap(S::Busy, H, "请回答。", N, 10),
+            wait(0.2f, S::WaitQuestion, H, "请回答。", N, 10),
+            tap(S::Busy, H, "请回答。", N, 10),
+            wait(0.15f, S::Answering, B, "", N, 10),
+            // Crasy still costs 3, but no reaction: the next line follows at once.
+            choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 10),
+            tap(S::Busy, C, "回到问题。", N, 7),
+        },
+        lineTwoThenTheQuestion(7),
+        {
+            choose(1, S::WaitAnswer, C, "不好的回答。", N, 7),
+            tap(S::Busy, C, "回到问题。", N, 6),
+        },
+        lineTwoThenTheQuestion(6),
+        {
+            choose(2, S::WaitAnswer, C, "很好的回答。", N, 6),
+            tap(S::Busy, C, "回到问题。", N, 6),
+        },
+    }));
     EXPECT_EQ(timesPlayed("zawazawa.ogg"), 0);
     EXPECT_EQ(timesPlayed("ooo.ogg"), 0);
     EXPECT_EQ(timesPlayed("bad.ogg"), 2);  // the down arrow and the shake stay
@@ -409,37 +370,32 @@ TEST_F(PlaySceneTest, CrazyAnswersSpendLifeAndTheBombReplacesTheNextLine) {
     ASSERT_NE(openAtFirstLine(kHallStage), nullptr);
     tapScreen();
     headless.stepFor(0.2f);
+    openQuestion();
     const auto N = Reaction::None;
-    const auto B = Balloon::None, C = Balloon::Centre, H = Balloon::Hall;
+    const auto B = Balloon::None, C = Balloon::Centre;
+    auto crazyAnswer = [&](float life) {
+        const float after = life - 3;
+        return std::vector<Row>{
+            choose(0, S::WaitAnswer, C, "疯狂的回答。", N, life),
+            tap(S::Reacting, C, "疯狂的回答。", N, after),
+            wait(0.7f, S::WaitReaction, B, "", Reaction::Crasy, after),
+            tap(S::Busy, B, "", Reaction::Crasy, after),
+        };
+    };
     std::vector<Row> rows;
     for (float life : {10.0f, 7.0f, 4.0f}) {
-        const float after = life - 3;
-        for (const Row& row : std::vector<Row>{
-                 tap(S::Busy, H, "请回答。", N, life),
-                 wait(0.15f, S::Answering, B, "", N, life),
-                 choose(0, S::WaitAnswer, C, "疯狂的回答。", N, life),
-                 tap(S::Reacting, C, "疯狂的回答。", N, after),
-                 wait(0.7f, S::WaitReaction, B, "", Reaction::Crasy, after),
-                 tap(S::Busy, B, "", Reaction::Crasy, after),
-                 wait(0.75f, S::WaitLine, C, "回到问题。", N, after),
-                 tap(S::Busy, H, "请回答。", N, after),
-                 wait(0.2f, S::WaitQuestion, H, "请回答。", N, after),
-             }) {
-            rows.push_back(row);
-        }
+        rows = joined({rows, crazyAnswer(life), {wait(0.55f, S::Busy, C, "回到问题。", N, life - 3)},
+                       lineTwoThenTheQuestion(life - 3)});
     }
-    for (const Row& row : std::vector<Row>{
-             tap(S::Busy, H, "请回答。", N, 1),
-             wait(0.15f, S::Answering, B, "", N, 1),
-             choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 1),
-             tap(S::Reacting, C, "疯狂的回答。", N, 0),
-             wait(0.7f, S::WaitReaction, B, "", Reaction::Crasy, 0),
-             tap(S::Busy, B, "", Reaction::Crasy, 0),
-             wait(0.55f, S::Exploding, B, "", N, 0),  // no "回到问题。"
-             tap(S::Exploding, B, "", N, 0),
-         }) {
-        rows.push_back(row);
-    }
+    rows = joined({rows,
+                   {
+                       choose(0, S::WaitAnswer, C, "疯狂的回答。", N, 1),
+                       tap(S::Reacting, C, "疯狂的回答。", N, 0),
+                       wait(0.7f, S::WaitReaction, B, "", Reaction::Crasy, 0),
+                       tap(S::Busy, B, "", Reaction::Crasy, 0),
+                       wait(0.55f, S::Exploding, B, "", N, 0),  // no "回到问题。"
+                       tap(S::Exploding, B, "", N, 0),
+                   }});
     runTimeline(rows);
     EXPECT_FLOAT_EQ(play->getGauge()->getFeelingValue(), 0);
     EXPECT_FLOAT_EQ(play->getGauge()->getBarPercentage(), 0);
@@ -486,10 +442,10 @@ TEST_F(PlaySceneTest, ExplosionTiming) {
         until(c.explosionAt + 0.02 > now ? c.explosionAt + 0.02 : now);
         EXPECT_EQ(timesPlayed("baku.ogg"), 1);
         until(c.explosionAt + 1.48 > now ? c.explosionAt + 1.48 : now);
-        EXPECT_EQ(findChild<GameOverModal>(play), nullptr);
+        EXPECT_EQ(find<GameOverModal>(play), nullptr);
         EXPECT_TRUE(chara->isVisible());
         until(c.explosionAt + 1.52);
-        EXPECT_NE(findChild<GameOverModal>(play), nullptr);
+        EXPECT_NE(find<GameOverModal>(play), nullptr);
         EXPECT_FALSE(chara->isVisible());
     }
 }
@@ -563,11 +519,11 @@ TEST_F(PlaySceneTest, ItemsLastOneRunFootprintsShowAtOnce) {
 
     // Retry from the pause modal: a new run, without the item.
     headless.tap(centreOf(play->getPauseButton()));
-    PauseModal* pause = findChild<PauseModal>(play);
+    PauseModal* pause = find<PauseModal>(play);
     ASSERT_NE(pause, nullptr);
     headless.tap(centreOf(findButton(pause, "play_btn_retry.png")));
     headless.stepFor(0.6f);
-    auto* retried = runningLayer<PlayScene>();
+    auto* retried = running<PlayScene>();
     ASSERT_NE(retried, nullptr);
     ASSERT_NE(retried, play);
     play = retried;
@@ -608,11 +564,11 @@ TEST_F(PlaySceneTest, PauseFreezesThePlayButNotThePauseModal) {
     EXPECT_EQ(chara->getPosition(), frozen);
     EXPECT_EQ(play->getState(), S::Entering);
 
-    PauseModal* pause = findChild<PauseModal>(play);
+    PauseModal* pause = find<PauseModal>(play);
     ASSERT_NE(pause, nullptr);
     headless.tap(centreOf(findButton(pause, "play_btn_close.png")));
     EXPECT_FALSE(engine::Director::getInstance()->isPaused());
-    EXPECT_EQ(findChild<PauseModal>(play), nullptr);
+    EXPECT_EQ(find<PauseModal>(play), nullptr);
     headless.stepFor(0.1f);
     EXPECT_NE(chara->getPosition(), frozen);
     headless.stepFor(2.2f);
@@ -627,13 +583,13 @@ TEST_F(PlaySceneTest, GivingUpDuringAFastWalkInLeavesNormalSpeed) {
     tapScreen();
     ASSERT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 5.0f);
     headless.tap(centreOf(play->getPauseButton()));
-    headless.tap(centreOf(findButton(findChild<PauseModal>(play), "play_btn_giveup.png")));
+    headless.tap(centreOf(findButton(find<PauseModal>(play), "play_btn_giveup.png")));
     EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler()->getTimeScale(), 1.0f);
     EXPECT_FALSE(engine::Director::getInstance()->isPaused());
     headless.step(0);
     EXPECT_NE(dynamic_cast<TransitionJumpZoomBack*>(engine::Director::getInstance()->getRunningScene()), nullptr);
     headless.stepFor(1.1f);
-    EXPECT_NE(runningLayer<SelectContrioScene>(), nullptr);
+    EXPECT_NE(running<SelectContrioScene>(), nullptr);
 }
 
 // A line index outside the comments: one log line naming the stage and the
@@ -659,7 +615,7 @@ TEST_F(PlaySceneTest, BadLineIndexGoesBackToTheStageList) {
         EXPECT_NE(dynamic_cast<TransitionJumpZoomBack*>(engine::Director::getInstance()->getRunningScene()), nullptr);
         EXPECT_EQ(play->getState(), S::Busy);
         headless.stepFor(1.1f);
-        EXPECT_NE(runningLayer<SelectContrioScene>(), nullptr);
+        EXPECT_NE(running<SelectContrioScene>(), nullptr);
         EXPECT_EQ(std::count(logLines.begin(), logLines.end(), c.log), 1);
     }
 }
@@ -685,9 +641,9 @@ TEST_F(PlaySceneTest, ClearLineOpensTheClearModalAndOkShowsTheResult) {
     ASSERT_EQ(play->getState(), S::WaitLine);
     tapScreen();  // "通过了。" has clear set
     EXPECT_EQ(play->getState(), S::Busy);
-    EXPECT_EQ(findChild<ClearModal>(play), nullptr);
+    EXPECT_EQ(find<ClearModal>(play), nullptr);
     headless.stepFor(0.15f);
-    auto* clear = findChild<ClearModal>(play);
+    auto* clear = find<ClearModal>(play);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->getLocalZOrder(), 5);
     EXPECT_EQ(play->getBalloon(), nullptr);
@@ -696,7 +652,7 @@ TEST_F(PlaySceneTest, ClearLineOpensTheClearModalAndOkShowsTheResult) {
     ASSERT_TRUE(ok && ok->isVisible());
     headless.tap(centreOf(ok));
     headless.stepFor(0.45f);
-    auto* result = runningLayer<ResultScene>();
+    auto* result = running<ResultScene>();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->getStage().id, kHallStage);
     EXPECT_EQ(result->getGrade(), ContrioGrade::A);
@@ -736,9 +692,9 @@ TEST_F(PlaySceneTest, FullScreenAdAfterItsDelayUnlessPressedFirst) {
             EXPECT_FALSE(play->isFullScreenAdPending());
         }
         headless.stepFor(0.28f);
-        EXPECT_EQ(findChild<TrapRectangleAdModal>(play), nullptr);
+        EXPECT_EQ(find<TrapRectangleAdModal>(play), nullptr);
         headless.stepFor(0.04f);  // 0.5 s: the delay with fewer than three press times
-        EXPECT_EQ(findChild<TrapRectangleAdModal>(play) != nullptr, c.adShown);
+        EXPECT_EQ(find<TrapRectangleAdModal>(play) != nullptr, c.adShown);
         const std::vector<double> measured = TrapRectangleAdManager::getInstance()->getClocks("on_clocks_gameover_modal");
         ASSERT_EQ(measured.size(), c.pressTimes.size());
         for (std::size_t i = 0; i < measured.size(); ++i) EXPECT_NEAR(measured[i], c.pressTimes[i], 1e-6);
@@ -750,23 +706,23 @@ TEST_F(PlaySceneTest, FullScreenAdAfterItsDelayUnlessPressedFirst) {
 TEST_F(PlaySceneTest, GameOverButtonsLeadToTheLoadingSceneOrTheStageList) {
     GameOverModal* modal = reachGameOverButtons();
     ASSERT_NE(modal, nullptr);
-    analytics.clear();
+    bridge.clear();
     headless.tap(centreOf(findButton(modal, "gameover_btn_retry.png")));
-    EXPECT_EQ(analytics, std::vector<std::string>{"trackEvent Stage 5 重试 游戏结束 0"});
+    EXPECT_EQ(trackedEvents(), std::vector<std::string>{"Stage 5/重试/游戏结束/0"});
     headless.step(0);
     EXPECT_NE(dynamic_cast<engine::TransitionCrossFade*>(engine::Director::getInstance()->getRunningScene()), nullptr);
     headless.stepFor(0.55f);
-    EXPECT_NE(runningLayer<LoadingScene>(), nullptr);
+    EXPECT_NE(running<LoadingScene>(), nullptr);
 
     modal = reachGameOverButtons();
     ASSERT_NE(modal, nullptr);
-    analytics.clear();
+    bridge.clear();
     headless.tap(centreOf(findButton(modal, "gameover_btn_back.png")));
-    EXPECT_TRUE(analytics.empty());
+    EXPECT_TRUE(trackedEvents().empty());
     headless.step(0);
     EXPECT_NE(dynamic_cast<TransitionJumpZoomBack*>(engine::Director::getInstance()->getRunningScene()), nullptr);
     headless.stepFor(1.05f);
-    EXPECT_NE(runningLayer<SelectContrioScene>(), nullptr);
+    EXPECT_NE(running<SelectContrioScene>(), nullptr);
 }
 
 }  // namespace

@@ -5,16 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
 #include "Modal/SelectOptionModal.h"
 #include "UI/UIPlayOptionSprite.h"
-#include "engine/app/Director.h"
-#include "engine/app/HeadlessApp.h"
-#include "engine/audio/NullAudioBackend.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/text/Label.h"
-#include "support/game_sandbox.h"
+#include "support/nav_screens.h"
 
 namespace {
 
@@ -34,16 +29,12 @@ Option option(int id, const std::string& text, OptionValue value = OptionValue::
     return made;
 }
 
-class SelectOptionModalTest : public testsupport::GameSandboxTest {
+class SelectOptionModalTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {
-        GameSandboxTest::SetUp();
-        auto* files = engine::FileUtils::getInstance();
-        files->setAssetRoot(CONTRIO_RESOURCES_DIR);
-        for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        ScreenTest::SetUp();
         scene = engine::Scene::create();
-        engine::Director::getInstance()->runWithScene(scene);
-        headless.step(0);
+        run(scene);
     }
 
     SelectOptionModal* open(const std::vector<Option>& options, bool footprints = true) {
@@ -53,13 +44,6 @@ protected:
         scene->addChild(modal, 5);
         return modal;
     }
-    static int clicks(const engine::HeadlessApp& app) {
-        int count = 0;
-        for (const std::string& effect : app.getAudio()->playedEffects()) count += effect.ends_with("click.ogg");
-        return count;
-    }
-
-    engine::HeadlessApp headless;
     engine::Scene* scene = nullptr;
     ChoiceRecorder recorder;
 };
@@ -148,7 +132,7 @@ TEST_F(SelectOptionModalTest, ChoiceCountsFromReadyAndReportsTheIdAfterPointEigh
     headless.stepFor(0.69f);
     headless.tap(centreOf(2));
     EXPECT_FALSE(modal->isAcceptingTaps());
-    EXPECT_EQ(clicks(headless), 0);
+    EXPECT_EQ(clicks(), 0);
     headless.stepFor(0.02f);
     ASSERT_TRUE(modal->isAcceptingTaps());
     headless.stepFor(0.2f);  // the last pop-in ends 0.7 + 0.05 * 2 + 0.2 s after show()
@@ -157,9 +141,9 @@ TEST_F(SelectOptionModalTest, ChoiceCountsFromReadyAndReportsTheIdAfterPointEigh
     }
 
     headless.tap(centreOf(2));
-    EXPECT_EQ(clicks(headless), 1);
+    EXPECT_EQ(clicks(), 1);
     headless.tap(centreOf(3));  // a second tap changes nothing
-    EXPECT_EQ(clicks(headless), 1);
+    EXPECT_EQ(clicks(), 1);
     headless.stepFor(0.79f);
     EXPECT_TRUE(recorder.chosen.empty());
     EXPECT_EQ(modal->getParent(), scene);
