@@ -6,7 +6,7 @@
 #include "Manager/ContrioDataManager.h"
 #include "Manager/PresentDataManager.h"
 #include "Manager/SoundManager.h"
-#include "Modal/CardModal.h"
+#include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
 #include "UI/TextBoxes.h"
 #include "engine/app/Director.h"
@@ -49,9 +49,9 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     const engine::Size cardSize = card->getContentSize();
     auto* picture = engine::Sprite::create(pictureName(stage.charaId, grade));
     auto found = stage.result.find(grade);
-    auto* text = CardModal::textLabel(found == stage.result.end() ? "" : found->second,
+    auto* text = ModalCard::textLabel(found == stage.result.end() ? "" : found->second,
                                       TextBoxes::endingText(cardSize.width));
-    auto* presentLabel = CardModal::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
+    auto* presentLabel = ModalCard::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
     okButton = engine::Button::create("ending_btn_ok.png");
     if (!text || !presentLabel) return false;
 
@@ -87,14 +87,14 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
 
 void EndingModal::show() {
     const float landingY = engine::Director::getInstance()->getVisibleSize().height / 2 + layout::kCardLift;
-    CardModal::dropIn(card, landingY, [this] {
+    ModalCard::dropIn(card, landingY, [this] {
         okButton->setVisible(true);
     });
 }
 
 void EndingModal::hide() {
     okButton->setVisible(false);
-    CardModal::liftOut(card, [this] {
+    ModalCard::liftOut(card, [this] {
         if (delegate) delegate->didClose_EndingModalDelegate();
         removeFromParent();
     });

@@ -2,7 +2,7 @@
 
 #include "BuildSettings.h"
 #include "Manager/SoundManager.h"
-#include "Modal/CardModal.h"
+#include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
 #include "Util/Share.h"
 #include "engine/app/Director.h"
@@ -59,7 +59,7 @@ bool FinalModal::init() {
 
 void FinalModal::show() {
     const float landingY = engine::Director::getInstance()->getVisibleSize().height / 2 + layout::kLandingLift;
-    CardModal::dropIn(card, landingY, [this] {
+    ModalCard::dropIn(card, landingY, [this] {
         okButton->setVisible(true);
         twitterButton->setVisible(true);
     });
@@ -68,7 +68,7 @@ void FinalModal::show() {
 void FinalModal::hide() {
     okButton->setVisible(false);
     twitterButton->setVisible(false);
-    CardModal::liftOut(card, [this] {
+    ModalCard::liftOut(card, [this] {
         if (delegate) delegate->didClose_FinalModalDelegate();
         removeFromParent();
     });

@@ -1,7 +1,7 @@
 #include "Modal/HelpModal.h"
 
 #include "Manager/SoundManager.h"
-#include "Modal/CardModal.h"
+#include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
@@ -35,7 +35,7 @@ bool HelpModal::init() {
     panel->addChild(picture, 0, kPictureTag);
     const engine::Size size = picture->getContentSize();
 
-    auto* text = CardModal::textLabel(
+    auto* text = ModalCard::textLabel(
         kHelpText, TextBoxes::Box{layout::kFontSize, size.width - layout::kSideMargin, layout::kLineHeight, false});
     if (!text) return false;
     text->setPosition(size.width / 2, size.height / 2 + layout::kTextLift);
@@ -63,9 +63,9 @@ engine::Button* HelpModal::getCloseButton() const {
 
 void HelpModal::show() {
     const float landingY = engine::Director::getInstance()->getVisibleSize().height / 2 + layout::kLandingLift;
-    CardModal::dropIn(getPicture(), landingY, [] {});
+    ModalCard::dropIn(getPicture(), landingY, [] {});
 }
 
 void HelpModal::hide() {
-    CardModal::liftOut(getPicture(), [this] { removeFromParent(); });
+    ModalCard::liftOut(getPicture(), [this] { removeFromParent(); });
 }

@@ -1,7 +1,7 @@
 #include "Modal/SimpleModal.h"
 
 #include "Manager/SoundManager.h"
-#include "Modal/CardModal.h"
+#include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
@@ -30,7 +30,7 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
     ModalPattern::addDimLayer(this);
     panel = engine::Node::create();
     box = engine::NineSliceSprite::create("modal_bg.png");
-    auto* label = CardModal::textLabel(
+    auto* label = ModalCard::textLabel(
         text, TextBoxes::Box{layout::kFontSize, boxWidth - layout::kTextInset, layout::kLineHeight, false});
     okButton = engine::Button::create("modal_btn_ok.png");
     if (!label) return false;

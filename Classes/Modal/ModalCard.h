@@ -9,7 +9,7 @@
 #include "engine/scene/Node.h"
 #include "engine/text/Label.h"
 
-namespace CardModal {
+namespace ModalCard {
 
 constexpr float kDropTime = 0.8f;   // seconds of the fall, bounces included
 constexpr float kLeaveTime = 0.2f;  // seconds of the rise, no ease
@@ -25,4 +25,4 @@ void liftOut(engine::Node* card, std::function<void()> gone);
 // when the font cannot be loaded.
 engine::Label* textLabel(const std::string& text, const TextBoxes::Box& box);
 
-}  // namespace CardModal
+}  // namespace ModalCard

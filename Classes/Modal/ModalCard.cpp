@@ -1,11 +1,11 @@
-#include "Modal/CardModal.h"
+#include "Modal/ModalCard.h"
 
 #include "Util/UtilColor.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
 #include "engine/app/Director.h"
 
-namespace CardModal {
+namespace ModalCard {
 
 namespace {
 float screenTop() { return engine::Director::getInstance()->getVisibleSize().height; }
@@ -38,4 +38,4 @@ engine::Label* textLabel(const std::string& text, const TextBoxes::Box& box) {
     return label;
 }
 
-}  // namespace CardModal
+}  // namespace ModalCard
