@@ -46,8 +46,8 @@ protected:
         for (engine::Node* child : modal->getChildren()) {
             auto* candidate = dynamic_cast<engine::Button*>(child);
             if (candidate && candidate->getNormalTexture()->getPath().ends_with(picture)) {
-                return candidate->convertToWorldSpace(Vec2(candidate->getContentSize().width / 2,
-                                                           candidate->getContentSize().height / 2));
+                return candidate->convertToWorldSpace(
+                    Vec2(candidate->getContentSize().width / 2, candidate->getContentSize().height / 2));
             }
         }
         ADD_FAILURE() << "no button " << picture;
@@ -65,7 +65,8 @@ protected:
         }
         for (UIIconEnding* icon : icons) {
             if (icon->getGrade() == Const::getAlignmentPresents()[static_cast<std::size_t>(place)]) {
-                return icon->convertToWorldSpace(Vec2(icon->getContentSize().width / 2, icon->getContentSize().height / 2));
+                return icon->convertToWorldSpace(
+                    Vec2(icon->getContentSize().width / 2, icon->getContentSize().height / 2));
             }
         }
         ADD_FAILURE() << "no icon at " << place;
@@ -88,7 +89,8 @@ TEST_F(ContrioDetailTest, PlayOpensTheWindowThenTellsTheListAndLeavesTheCardDead
 
     headless.stepFor(0.8f);
     EXPECT_NEAR(modal->getMask()->getScale(), 5.0f, 0.05f);  // half-way from 1 to 9
-    for (const char* picture : {"sd_btn_back.png", "sd_btn_tw.png", "sd_btn_play.png"}) headless.tap(button(modal, picture));
+    for (const char* picture : {"sd_btn_back.png", "sd_btn_tw.png", "sd_btn_play.png"})
+        headless.tap(button(modal, picture));
     headless.tap(endingIcon(modal, 1));
     EXPECT_EQ(recorder.plays, 0);
     headless.stepFor(0.8f);

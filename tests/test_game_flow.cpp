@@ -98,7 +98,8 @@ protected:
             pending.pop_back();
             for (engine::Node* child : node->getChildren()) pending.push_back(child);
             auto* button = dynamic_cast<engine::Button*>(node);
-            if (!button || !button->getNormalTexture() || !button->getNormalTexture()->getPath().ends_with(picture)) continue;
+            if (!button || !button->getNormalTexture() || !button->getNormalTexture()->getPath().ends_with(picture))
+                continue;
             if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
                 button->containsWorldPoint(centreOf(button))) {
                 return button;
@@ -176,10 +177,13 @@ TEST_F(GameFlowTest, EveryRowOfTheFlowTable) {
         {"intro: typing ends", [] {}, {"none", 0, "play"}},
         {"play to the clear, then OK", player("道歉。", {"clear_btn_ok.png"}), {"none", 0, "result"}},
         {"result: ending, tutorial, back",
-         pressing({"ending_btn_ok.png", "modal_btn_ok.png", "result_btn_back.png"}), {"back", 1, "list"}},
+         pressing({"ending_btn_ok.png", "modal_btn_ok.png", "result_btn_back.png"}),
+         {"back", 1, "list"}},
         {"list: stage 0, play on the card", choosingStage0(), {"fade", 0.5f, "intro"}},
         {"intro: typing ends", [] {}, {"none", 0, "play"}},
-        {"play to the game over, then retry", player("不道歉。", {"gameover_btn_retry.png"}), {"fade", 0.5f, "loading"}},
+        {"play to the game over, then retry",
+         player("不道歉。", {"gameover_btn_retry.png"}),
+         {"fade", 0.5f, "loading"}},
         {"loading: the gauge fills", [] {}, {"fade", 0.5f, "play"}},
         {"play: pause, give up", pressing({"play_btn_giveup.png", "play_btn_pause.png"}), {"back", 1, "list"}},
         {"list: home", pressing({"ss_btn_home.png"}), {"back", 1, "title"}},

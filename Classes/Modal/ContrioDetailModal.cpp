@@ -97,7 +97,8 @@ bool ContrioDetailModal::init(const Contrio& record) {
     twitter->setPosition(cx - layout::kSideButtonsX, cy + layout::kSideButtonsY);
     addChild(twitter, layout::kPlateZ);
 
-    const int collected = EndingCollection::collectedCount(ContrioDataManager::getInstance()->getHasPresents(contrioId));
+    const int collected =
+        EndingCollection::collectedCount(ContrioDataManager::getInstance()->getHasPresents(contrioId));
     UIAchievementNode* achievement = UIAchievementNode::create(collected);
     if (!achievement) return false;
     achievement->setPosition(cx + layout::kSideButtonsX, twitter->getPositionY());
@@ -147,10 +148,10 @@ void ContrioDetailModal::onClickPlay() {
     // Without a delegate the row no longer clicks either.
     endingList->setDelegate(nullptr);
     textLabel->setVisible(false);
-    mask->runAction(engine::Sequence::create({engine::ScaleTo::create(layout::kOpenDuration, layout::kOpenScale),
-                                              engine::CallFunc::create([this] {
-                                                  if (delegate) delegate->didSelectPlay_ContrioDetailModalDelegate();
-                                              })}));
+    mask->runAction(engine::Sequence::create(
+        {engine::ScaleTo::create(layout::kOpenDuration, layout::kOpenScale), engine::CallFunc::create([this] {
+             if (delegate) delegate->didSelectPlay_ContrioDetailModalDelegate();
+         })}));
 }
 
 void ContrioDetailModal::onClickBack() {

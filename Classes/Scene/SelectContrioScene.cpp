@@ -76,10 +76,9 @@ void SelectContrioScene::createHeader() {
     header->addChild(bar);
     header->setContentSize(bar->getContentSize());
 
-    if (engine::Label* caption = engine::Label::createWithTTF(kCaption, TextBoxes::kFont, layout::kCaptionFontSize,
-                                                              engine::Size(w, layout::kHeaderHeight),
-                                                              engine::TextHAlignment::Center,
-                                                              engine::TextVAlignment::Top)) {
+    if (engine::Label* caption = engine::Label::createWithTTF(
+            kCaption, TextBoxes::kFont, layout::kCaptionFontSize, engine::Size(w, layout::kHeaderHeight),
+            engine::TextHAlignment::Center, engine::TextVAlignment::Top)) {
         caption->setTextColor(engine::Color4B(engine::Color3B::WHITE, 255));
         caption->setPosition(w / 2, layout::kCaptionY);
         header->addChild(caption);
@@ -122,7 +121,8 @@ void SelectContrioScene::createScrollView() {
     }
     total += 2 * s;
 
-    const engine::Size viewSize(visibleSize.width, visibleSize.height - (layout::kHeaderHeight + bottomStrip->getContentSize().height));
+    const engine::Size viewSize(visibleSize.width,
+                                visibleSize.height - (layout::kHeaderHeight + bottomStrip->getContentSize().height));
     container->setContentSize(engine::Size(viewSize.width, total));
 
     scrollView = engine::ScrollView::create();
@@ -132,8 +132,8 @@ void SelectContrioScene::createScrollView() {
     scrollView->setInnerContainerSize(container->getContentSize());
     scrollView->addChild(container);
     scrollView->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    scrollView->setPosition(viewSize.width / 2,
-                            (visibleSize.height - viewSize.height) / 2 + visibleSize.height / 2 - layout::kHeaderHeight);
+    scrollView->setPosition(viewSize.width / 2, (visibleSize.height - viewSize.height) / 2 + visibleSize.height / 2 -
+                                                    layout::kHeaderHeight);
     scrollView->setContentOffset(engine::Vec2(0, StageListRules::openingOffsetY(viewSize.height, focusTop)));
     if (viewSize.height > total) scrollView->setEnabled(false);
     addChild(scrollView, layout::kScrollZ);
@@ -143,8 +143,7 @@ void SelectContrioScene::addListener() {
     engine::TouchListener* listener = engine::addTouchListener(this, true);
     listener->onTouchBegan = [this](engine::Touch* touch) {
         const engine::Vec2 location = touch->getLocation();
-        if (header->getBoundingBox().containsPoint(location) ||
-            bottomStrip->getBoundingBox().containsPoint(location)) {
+        if (header->getBoundingBox().containsPoint(location) || bottomStrip->getBoundingBox().containsPoint(location)) {
             return false;
         }
         // Every claimed touch starts its own tap test, wherever it began.

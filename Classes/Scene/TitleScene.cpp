@@ -126,8 +126,8 @@ bool TitleScene::init() {
         return true;
     };
 
-    runAction(engine::Sequence::create({engine::DelayTime::create(layout::kStartDelay),
-                                        engine::CallFunc::create([this] { animationFlash(); })}));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(layout::kStartDelay), engine::CallFunc::create([this] { animationFlash(); })}));
     return true;
 }
 
@@ -139,27 +139,32 @@ void TitleScene::onExit() {
 
 void TitleScene::animationFlash() {
     using namespace engine;
-    flash->runAction(Sequence::create(
-        {DelayTime::create(layout::kFlashDelay), FadeIn::create(layout::kFlashFadeIn),
-         DelayTime::create(layout::kFlashHold), flashBlink(), CallFunc::create([this] {
-             animationLogo();
-             flash->runAction(RepeatForever::create(
-                 Sequence::create({DelayTime::create(layout::kFlashRepeatWait), flashBlink()})));
-         })}));
+    flash->runAction(Sequence::create({DelayTime::create(layout::kFlashDelay), FadeIn::create(layout::kFlashFadeIn),
+                                       DelayTime::create(layout::kFlashHold), flashBlink(), CallFunc::create([this] {
+                                           animationLogo();
+                                           startFlashRepeatAnimation();
+                                       })}));
+}
+
+void TitleScene::startFlashRepeatAnimation() {
+    using namespace engine;
+    flash->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(layout::kFlashRepeatWait), flashBlink()})));
 }
 
 void TitleScene::animationLogo() {
     using namespace engine;
-    logo->runAction(Sequence::create({FadeIn::create(layout::kLogoFadeIn), DelayTime::create(layout::kLogoHold),
-                                      CallFunc::create([this] {
-                                          animationBtns();
-                                          animationBtnStart();
-                                          if (UserDataManager::getAlreadyTutorial()) {
-                                              Singleton<SDK::AdsManager>::getInstance()
-                                                  ->getAds(SDK::kAdTypeHouseAd)
-                                                  ->showInterstitial();
-                                          }
-                                      })}));
+    logo->runAction(Sequence::create(
+        {FadeIn::create(layout::kLogoFadeIn), DelayTime::create(layout::kLogoHold), CallFunc::create([this] {
+             animationBtns();
+             animationBtnStart();
+             showHouseAdToReturningPlayer();
+         })}));
+}
+
+void TitleScene::showHouseAdToReturningPlayer() {
+    if (!UserDataManager::getAlreadyTutorial()) return;
+    Singleton<SDK::AdsManager>::getInstance()->getAds(SDK::kAdTypeHouseAd)->showInterstitial();
 }
 
 void TitleScene::animationBtns() {
@@ -172,8 +177,9 @@ void TitleScene::animationBtns() {
 
 void TitleScene::animationBtnStart() {
     using namespace engine;
-    startPrompt->runAction(RepeatForever::create(Sequence::create(
-        {Show::create(), DelayTime::create(layout::kPromptOn), Hide::create(), DelayTime::create(layout::kPromptOff)})));
+    startPrompt->runAction(
+        RepeatForever::create(Sequence::create({Show::create(), DelayTime::create(layout::kPromptOn), Hide::create(),
+                                                DelayTime::create(layout::kPromptOff)})));
     isReady = true;
 }
 
@@ -182,9 +188,11 @@ void TitleScene::onClickStart() {
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
     auto* director = engine::Director::getInstance();
     if (!UserDataManager::getAlreadyTutorial()) {
-        director->replaceScene(engine::TransitionCrossFade::create(layout::kIntroFade, BeforePlayScene::createScene(0)));
+        director->replaceScene(
+            engine::TransitionCrossFade::create(layout::kIntroFade, BeforePlayScene::createScene(0)));
     } else {
-        director->replaceScene(TransitionJumpZoomPush::create(layout::kListTransition, SelectContrioScene::createScene()));
+        director->replaceScene(
+            TransitionJumpZoomPush::create(layout::kListTransition, SelectContrioScene::createScene()));
     }
 }
 

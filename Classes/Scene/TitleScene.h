@@ -50,6 +50,11 @@ protected:
     TitleScene();
 
 private:
+    // Every 2 s, the flash blinks again.
+    void startFlashRepeatAnimation();
+    // The house ad's interstitial, once per visit, for players past the tutorial.
+    void showHouseAdToReturningPlayer();
+
     bool isReady = false;
     engine::Sprite* flash = nullptr;
     engine::Sprite* logo = nullptr;

@@ -117,8 +117,8 @@ bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) {
     titleLabel->setName(kLongTextLabelName);
     if (!addSideBadges("chara_pr_icon.png", -1)) return false;
 
-    nativeAdClient = std::make_unique<nend_module::NendNativeAdClient>(BuildSettings::kNendApiKey,
-                                                                       BuildSettings::kNendSpotList);
+    nativeAdClient =
+        std::make_unique<nend_module::NendNativeAdClient>(BuildSettings::kNendApiKey, BuildSettings::kNendSpotList);
     nativeAdBinder = std::make_unique<nend_module::NendNativeAdBinder>();
     nativeAdBinder->setPrText_Name(kPrLabelName);
     nativeAdBinder->setLongText_Name(kLongTextLabelName);
