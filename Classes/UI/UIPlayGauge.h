@@ -18,6 +18,7 @@ public:
     // The empty look of a scripted game over: a sliver of LIFE and of the bar.
     void gameOver();
 
+    // LIFE, 0 to 10.
     float getLife() const { return life; }
     // The bar's fill, 0 to 100 percent.
     float getBarPercentage() const { return bar->getPercentage(); }

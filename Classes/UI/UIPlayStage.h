@@ -28,6 +28,7 @@ public:
 
     // The counterpart walks to its place over 2 s, then `callback` runs.
     void startCharaEnterAnimation(const std::function<void()>& callback);
+    // Blink and talk, forwarded to the counterpart.
     void startCharaBlinkAnimation() { chara->startBlinkAnimation(); }
     void stopCharaBlinkAnimation() { chara->stopBlinkAnimation(); }
     void startCharaTalkAnimation() { chara->startTalkAnimation(); }
@@ -41,8 +42,10 @@ public:
     void startCharaShakeAnimation();
     // The counterpart's position in world (scene) coordinates.
     engine::Vec2 getCharaPostion() const;
+    // Makes the counterpart invisible.
     void hideChara() { chara->setVisible(false); }
 
+    // The counterpart, for views that drive it beyond the forwarded animations.
     UICharaNode* getChara() const { return chara; }
 
 private:

@@ -23,6 +23,7 @@ public:
     // wobble, calls `callback` and removes the node.
     void stop(const std::function<void()>& callback) override;
 
+    // The marks and their distortion nodes, in the order of the layout.
     const std::vector<engine::Sprite*>& getSprites() const { return sprites; }
     const std::vector<engine::NodeGrid*>& getGrids() const { return grids; }
 
