@@ -8,6 +8,7 @@
 #include "Scene/TitleScene.h"
 #include "Util/Const.h"
 #include "Util/GoogleAnalytics.h"
+#include "Util/KeyboardControl.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 
@@ -57,6 +58,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 
     initialize();
+    KeyboardControl::install();
 
     if (startWithDownloader_) {
         director->runWithScene(downloaderAddress_.empty() ? Debug_LoadContrioScene::createScene()

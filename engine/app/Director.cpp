@@ -157,6 +157,17 @@ void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
     queuedTouches_.push_back({phase, id, designPoint});
 }
 
+void Director::queueKey(KeyCode key) { queuedKeys_.push_back(key); }
+
+void Director::dispatchQueuedKeys() {
+    if (queuedKeys_.empty()) return;
+    std::vector<KeyCode> keys;
+    keys.swap(queuedKeys_);
+    for (KeyCode key : keys) {
+        if (!isInTransition() && keyHandler_) keyHandler_(key);
+    }
+}
+
 void Director::dispatchQueuedTouches() {
     std::vector<QueuedTouch> touches;
     touches.swap(queuedTouches_);
@@ -177,6 +188,7 @@ void Director::drawFrame() {
 void Director::mainLoop(float dt) {
     if (!animating_) return;
     MainThreadQueue::runPending();
+    dispatchQueuedKeys();
     dispatchQueuedTouches();
     if (!paused_) {
         totalGameTime_ += static_cast<double>(dt) * scheduler_->getTimeScale();
@@ -192,6 +204,8 @@ void Director::setOverlay(Node* overlay) { overlay_ = overlay; }
 
 void Director::purge() {
     queuedTouches_.clear();
+    queuedKeys_.clear();
+    keyHandler_ = nullptr;
     overlay_.reset();
     nextScene_.reset();
     eventDispatcher_->setScene(nullptr);

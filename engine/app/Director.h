@@ -2,12 +2,14 @@
 // The director: owns the design resolution, the running scene, the frame loop
 // step and the engine's managers. The platform loop measures dt and calls
 // mainLoop(dt); the engine itself never reads a clock.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -93,6 +95,11 @@ public:
     void mainLoop(float dt);
     // Queues a touch phase (design units) for the next frame.
     void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
+    // A key press for the next frame: the handler hears it before that
+    // frame's touches, so touches it queues are delivered in the same frame.
+    // Ignored while a transition runs, as touches are.
+    void queueKey(KeyCode key);
+    void setKeyHandler(std::function<void(KeyCode)> handler) { keyHandler_ = std::move(handler); }
     // Frames run so far and the game seconds they covered (time scale applied, pauses excluded).
     unsigned getTotalFrames() const { return totalFrames_; }
     double getTotalGameTime() const { return totalGameTime_; }
@@ -110,6 +117,7 @@ private:
     void scheduleActionManager();
     void swapScene();
     void dispatchQueuedTouches();
+    void dispatchQueuedKeys();
     void drawFrame();
 
     struct QueuedTouch {
@@ -132,6 +140,8 @@ private:
     RefPtr<Scene> runningScene_;
     RefPtr<Scene> nextScene_;
     std::vector<QueuedTouch> queuedTouches_;
+    std::vector<KeyCode> queuedKeys_;
+    std::function<void(KeyCode)> keyHandler_;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ActionManager> actionManager_;

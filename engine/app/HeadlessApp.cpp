@@ -82,6 +82,11 @@ void HeadlessApp::touch(TouchPhase phase, Vec2 designPoint, int id) {
     step(0.0f);
 }
 
+void HeadlessApp::press(KeyCode key) {
+    Director::getInstance()->queueKey(key);
+    step(0.0f);
+}
+
 void HeadlessApp::tap(Vec2 designPoint) {
     Director::getInstance()->queueTouch(TouchPhase::Began, 0, designPoint);
     Director::getInstance()->queueTouch(TouchPhase::Ended, 0, designPoint);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ public:
     void touch(TouchPhase phase, Vec2 designPoint, int id = 0);
     // A touch that begins and ends at `designPoint`, in one frame of zero seconds.
     void tap(Vec2 designPoint);
+    // A key press, in one frame of zero seconds.
+    void press(KeyCode key);
 
     // The temporary writable folder (with a trailing '/').
     const std::string& getWritablePath() const { return writablePath_; }

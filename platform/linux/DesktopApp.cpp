@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "AdSlotOverlay.h"
 #include "DesktopJavaSide.h"
@@ -138,6 +139,27 @@ private:
             if (!k.repeat) toggleFullscreen();
         } else if (k.keysym.sym == SDLK_F12 && !k.repeat) {
             screenshot_ = true;
+        } else if (std::optional<engine::KeyCode> key = gameKey(k.keysym.sym); key && !k.repeat) {
+            Director::getInstance()->queueKey(*key);
+        }
+    }
+
+    // The keys the game acts on; digits from the main row and the keypad alike.
+    static std::optional<engine::KeyCode> gameKey(SDL_Keycode sym) {
+        switch (sym) {
+        case SDLK_SPACE: return engine::KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return engine::KeyCode::Enter;
+        case SDLK_ESCAPE: return engine::KeyCode::Escape;
+        case SDLK_1:
+        case SDLK_KP_1: return engine::KeyCode::Digit1;
+        case SDLK_2:
+        case SDLK_KP_2: return engine::KeyCode::Digit2;
+        case SDLK_3:
+        case SDLK_KP_3: return engine::KeyCode::Digit3;
+        case SDLK_4:
+        case SDLK_KP_4: return engine::KeyCode::Digit4;
+        default: return std::nullopt;
         }
     }
 
