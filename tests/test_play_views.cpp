@@ -486,6 +486,23 @@ TEST_F(PlayViews, StageShowsTheCollectedPropsAtTheirPlaces) {
     EXPECT_TRUE(childrenOf<UIPresent>(bare).empty());
 }
 
+TEST_F(PlayViews, StageLeavesOutAPropWhosePlaceIsNotOnTheSet) {
+    std::filesystem::create_directories(files_.writable());
+    files_.dir().put("writable/presents.json",
+                     R"({"data":{"0s":{"name":"s","text":"s","place_id":12},"0a":{"name":"a","text":"a","place_id":-1},)"
+                     R"("0b":{"name":"b","text":"b","place_id":9}}})");
+    for (ContrioGrade grade : {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B}) {
+        ContrioDataManager::getInstance()->setHasPresent(0, grade);
+    }
+    testsupport::LogCapture log;
+    UIPlayStage* set = add(UIPlayStage::create(engine::Size(640, 1136), stage0()));
+    ASSERT_NE(set, nullptr);
+    auto props = childrenOf<UIPresent>(set);
+    ASSERT_EQ(props.size(), 1u);
+    EXPECT_EQ(props[0]->getLocalZOrder(), UIPlayStage::kZIndex[9]);
+    EXPECT_EQ(log.count("has no place"), 2);
+}
+
 TEST_F(PlayViews, StageCounterpartWalksInFromTheRight) {
     UIPlayStage* set = add(UIPlayStage::create(engine::Size(640, 1136), stage0()));
     set->setPosition(320, 568);
