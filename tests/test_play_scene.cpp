@@ -725,4 +725,52 @@ TEST_F(PlaySceneTest, GameOverButtonsLeadToTheLoadingSceneOrTheStageList) {
     EXPECT_NE(running<SelectContrioScene>(), nullptr);
 }
 
+// The seven effects of play load with the scene and go with it; the music
+// stops and the screen is reported.
+TEST_F(PlaySceneTest, EffectsLoadWithTheSceneAndGoWithIt) {
+    const std::vector<std::string> effects = {"bad.ogg",      "baku.ogg", "gameover.ogg", "clear.ogg",
+                                              "gayagaya.ogg", "ooo.ogg",  "zawazawa.ogg"};
+    auto namesOf = [&](engine::AudioCall::Kind kind) {
+        std::vector<std::string> names;
+        for (const engine::AudioCall& call : headless.getAudio()->calls()) {
+            if (call.kind == kind) names.push_back(call.name.substr(call.name.find_last_of('/') + 1));
+        }
+        return names;
+    };
+    ASSERT_NE(open(kHallStage), nullptr);
+    EXPECT_EQ(namesOf(engine::AudioCall::Kind::PreloadEffect), effects);
+    EXPECT_EQ(namesOf(engine::AudioCall::Kind::StopMusic).size(), 1u);
+    EXPECT_EQ(trackedViews(), std::vector<std::string>{"正在游戏"});
+    EXPECT_TRUE(namesOf(engine::AudioCall::Kind::UnloadEffect).empty());
+    run(engine::Scene::create());
+    headless.step(kFrame);
+    EXPECT_EQ(namesOf(engine::AudioCall::Kind::UnloadEffect), effects);
+}
+
+// The two toggles stand on the native-ad strip's upper edge; a tap flips the
+// setting and the picture and does not move the script on.
+TEST_F(PlaySceneTest, TogglesFlipTheirSettingAndTakeTheTap) {
+    ASSERT_NE(openAtFirstLine(kHallStage), nullptr);
+    engine::Button* reaction = play->getReactionButton();
+    engine::Button* ashiato = play->getAshiatoButton();
+    EXPECT_TRUE(reaction->getNormalTexture()->getPath().ends_with("play_btn_reaction_on.png"));
+    EXPECT_TRUE(ashiato->getNormalTexture()->getPath().ends_with("play_btn_ashiato_on.png"));
+    EXPECT_FLOAT_EQ(reaction->getPositionX() + reaction->getContentSize().width / 2, 640 - 10);
+    EXPECT_FLOAT_EQ(reaction->getPositionX() - reaction->getContentSize().width / 2 - 20,
+                    ashiato->getPositionX() + ashiato->getContentSize().width / 2);
+    EXPECT_FLOAT_EQ(reaction->getPositionY(), ashiato->getPositionY());
+
+    headless.tap(centreOf(reaction));
+    EXPECT_FALSE(UserDataManager::enableReaction());
+    EXPECT_TRUE(reaction->getNormalTexture()->getPath().ends_with("play_btn_reaction_off.png"));
+    headless.tap(centreOf(ashiato));
+    EXPECT_FALSE(UserDataManager::enableAshiato());
+    EXPECT_TRUE(ashiato->getNormalTexture()->getPath().ends_with("play_btn_ashiato_off.png"));
+    headless.tap(centreOf(reaction));
+    EXPECT_TRUE(UserDataManager::enableReaction());
+    EXPECT_EQ(clicks(), 3);
+    EXPECT_EQ(play->getState(), S::WaitLine);
+    EXPECT_EQ(play->getCommentIndex(), 0);
+}
+
 }  // namespace
