@@ -43,31 +43,17 @@ protected:
     }
     // The centre of the button showing `picture`, on screen.
     static Vec2 button(ContrioDetailModal* modal, const std::string& picture) {
-        for (engine::Node* child : modal->getChildren()) {
-            auto* candidate = dynamic_cast<engine::Button*>(child);
-            if (candidate && candidate->getNormalTexture()->getPath().ends_with(picture)) {
-                return candidate->convertToWorldSpace(
-                    Vec2(candidate->getContentSize().width / 2, candidate->getContentSize().height / 2));
-            }
+        for (engine::Button* candidate : all<engine::Button>(modal)) {
+            if (shows(candidate, picture)) return centreOf(candidate);
         }
         ADD_FAILURE() << "no button " << picture;
         return {};
     }
+    // The centre of the ending icon at `place` (S, A, B), on screen.
     static Vec2 endingIcon(ContrioDetailModal* modal, int place) {
-        UIEndingListNode* row = find<UIEndingListNode>(modal);
-        std::vector<UIIconEnding*> icons;
-        std::vector<engine::Node*> pending{row};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (auto* icon = dynamic_cast<UIIconEnding*>(node)) icons.push_back(icon);
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-        }
-        for (UIIconEnding* icon : icons) {
-            if (icon->getGrade() == Const::getAlignmentPresents()[static_cast<std::size_t>(place)]) {
-                return icon->convertToWorldSpace(
-                    Vec2(icon->getContentSize().width / 2, icon->getContentSize().height / 2));
-            }
+        for (UIIconEnding* icon : all<UIIconEnding>(find<UIEndingListNode>(modal))) {
+            if (icon->getGrade() == Const::getAlignmentPresents()[static_cast<std::size_t>(place)])
+                return centreOf(icon);
         }
         ADD_FAILURE() << "no icon at " << place;
         return {};

@@ -92,23 +92,13 @@ protected:
     // The button showing `picture` in the running scene, when it stands still
     // on screen and can be touched.
     static engine::Button* readyButton(const std::string& picture) {
-        std::vector<engine::Node*> pending{runningScene()};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-            auto* button = dynamic_cast<engine::Button*>(node);
-            if (!button || !button->getNormalTexture() || !button->getNormalTexture()->getPath().ends_with(picture))
-                continue;
-            if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
+        for (engine::Button* button : all<engine::Button>(runningScene())) {
+            if (shows(button, picture) && button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
                 button->containsWorldPoint(centreOf(button))) {
                 return button;
             }
         }
         return nullptr;
-    }
-    static Vec2 centreOf(engine::Node* node) {
-        return node->convertToWorldSpace(Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
     }
     // Taps the first of `pictures` that stands ready; true when it tapped.
     bool tapReadyButton(const std::vector<std::string>& pictures) {

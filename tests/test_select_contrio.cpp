@@ -143,13 +143,7 @@ TEST_F(SelectContrioTest, CollectedEndingsLightTheirIconsAndCount) {
 
     const auto labelTexts = [](engine::Node* cell) {
         std::vector<std::string> texts;
-        std::vector<engine::Node*> pending{cell};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (auto* label = dynamic_cast<engine::Label*>(node)) texts.push_back(label->getString());
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-        }
+        for (engine::Label* label : all<engine::Label>(cell)) texts.push_back(label->getString());
         return texts;
     };
     const auto stage0Texts = labelTexts(stage0);

@@ -16,6 +16,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Transition.h"
+#include "engine/ui/Button.h"
 #include "support/game_sandbox.h"
 
 namespace testsupport {
@@ -55,14 +56,33 @@ protected:
         return nullptr;
     }
 
-    // The first descendant of `root` of type T, depth first.
+    // Every node of type T in the tree under `root` (itself included).
+    template <class T>
+    static std::vector<T*> all(engine::Node* root) {
+        std::vector<T*> found;
+        std::vector<engine::Node*> pending{root};
+        while (!pending.empty()) {
+            engine::Node* node = pending.back();
+            pending.pop_back();
+            if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+            for (engine::Node* child : node->getChildren()) pending.push_back(child);
+        }
+        return found;
+    }
+    // One node of type T under `root`, or nullptr.
     template <class T>
     static T* find(engine::Node* root) {
-        for (engine::Node* child : root->getChildren()) {
-            if (auto* hit = dynamic_cast<T*>(child)) return hit;
-            if (auto* deeper = find<T>(child)) return deeper;
-        }
-        return nullptr;
+        const std::vector<T*> found = all<T>(root);
+        return found.empty() ? nullptr : found.front();
+    }
+    // The middle of `node`'s content box, on screen.
+    static engine::Vec2 centreOf(engine::Node* node) {
+        return node->convertToWorldSpace(
+            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
+    }
+    // Whether `button` shows the picture `name` (a bare file name).
+    static bool shows(engine::Button* button, const std::string& name) {
+        return button->getNormalTexture() && button->getNormalTexture()->getPath().ends_with(name);
     }
 
     int clicks() const {
