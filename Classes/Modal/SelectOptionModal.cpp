@@ -5,6 +5,7 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
+#include "UI/TextBoxes.h"
 #include "Util/UtilRandom.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
@@ -13,7 +14,7 @@
 namespace layout {
 constexpr int kDimTag = 999;
 // The middle of the card stack lies this far below the top edge.
-constexpr float kMenuBelowTop = 270;
+constexpr float kMenuBelowTop = TextBoxes::kCardStackDrop;
 // The counterpart rests with its centre this high above the bottom of a
 // 1136-high screen (lower on a shorter one), after a 20-unit overshoot.
 constexpr float kCharaRestY = 100, kCharaOvershoot = 20;
@@ -52,9 +53,6 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
     // The first offered option is the lowest card; the cards touch each other
     // and the stack is centred on the menu.
     const int count = static_cast<int>(options.size());
-    const float cardHeight = UIPlayOptionSprite::size.height;
-    float startY = -(count / 2) * cardHeight;
-    if (count % 2 == 1) startY -= cardHeight / 2;
 
     auto* menu = engine::Menu::create();
     for (int i = 0; i < count; ++i) {
@@ -68,7 +66,7 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
         card->setTag(option.id);
         auto* item = engine::MenuItemSprite::create(card, card, [this](engine::Ref* sender) { onClickOption(sender); });
         if (!item) return false;
-        item->setPosition(0, startY + cardHeight * i);
+        item->setPosition(0, TextBoxes::cardOffsetY(count, i));
         item->setTag(option.id);
         menu->addChild(item);
         cards.push_back(card);

@@ -35,13 +35,13 @@ constexpr float balloonTextRoom(float pictureHeight) {
 // Answer card: 600 x 216 with a 510-wide text; kCardMargin stays free above and below.
 constexpr float kCardHeight = 216, kCardTextWidth = 510, kCardMargin = 20;
 constexpr Box kCard{kBalloonFontSize, kCardTextWidth, kBalloonLineHeight, false};
-// The cards touch and stack upward around kCardStackDrop below the screen's
-// top; the text sits kCardTextOffsetY from its card's centre.
+// The cards touch and stack upward around a point kCardStackDrop below the
+// screen's top; the text sits kCardTextOffsetY from its card's centre.
 constexpr float kCardStackDrop = 270, kCardTextOffsetY = -2;
-// Centre height of card `index` (0 the lowest) of `count` on a screen `screenHeight` high.
-constexpr float cardCentreY(int count, int index, float screenHeight) {
+// Centre of card `index` (0 the lowest) of `count`, above that point.
+constexpr float cardOffsetY(int count, int index) {
     float startY = -(count / 2) * kCardHeight - (count % 2 ? kCardHeight / 2 : 0);
-    return screenHeight - kCardStackDrop + startY + kCardHeight * index;
+    return startY + kCardHeight * index;
 }
 
 // The intro types the title on one line across the screen, kIntroTitleMargin

@@ -8,7 +8,7 @@ namespace layout {
 // The mark's centre lies this far inside the card's top-right corner.
 constexpr float kMarkInset = 30;
 // The text block sits a little below the middle; the background's shadow lies under it.
-const engine::Vec2 kText(0, -2);
+const engine::Vec2 kText(0, TextBoxes::kCardTextOffsetY);
 }  // namespace layout
 
 namespace {

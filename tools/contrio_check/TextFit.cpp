@@ -239,8 +239,9 @@ std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& repo
                 if (k < 0 || k >= static_cast<int>(stage.comments[c].options.size())) continue;
                 auto measured = measure(stage.comments[c].options[k].text, TextBoxes::kCard);
                 if (!measured) continue;
-                float textTop = TextBoxes::cardCentreY(count, index, TextBoxes::kScreenHeight) +
-                                TextBoxes::kCardTextOffsetY + measured->size.height / 2;
+                float textTop = TextBoxes::kScreenHeight - TextBoxes::kCardStackDrop +
+                                TextBoxes::cardOffsetY(count, index) + TextBoxes::kCardTextOffsetY +
+                                measured->size.height / 2;
                 if (textTop > TextBoxes::kScreenHeight && reported.insert({c, k}).second) {
                     faults.push_back({FaultKind::CardOffScreen, c, k,
                                       "card " + std::to_string(index + 1) + " of " + std::to_string(count) + ", " +
