@@ -84,17 +84,18 @@ void UICharaNode::showOneOf(engine::Sprite* shown, engine::Sprite* hidden) {
     hidden->setVisible(false);
 }
 
+engine::CallFunc* UICharaNode::showing(engine::Sprite* shown, engine::Sprite* hidden) {
+    return engine::CallFunc::create([shown, hidden] { showOneOf(shown, hidden); });
+}
+
 void UICharaNode::startBlinkAnimation() {
     stopBlinkAnimation();
-    auto eyes = [this](engine::Sprite* shown, engine::Sprite* hidden) {
-        return engine::CallFunc::create([shown, hidden] { showOneOf(shown, hidden); });
-    };
     auto* blink = engine::RepeatForever::create(engine::Sequence::create({
-        eyes(eye0, eye1),
+        showing(eye0, eye1),
         engine::DelayTime::create(layout::kBlinkOpenSeconds),
-        eyes(eye1, eye0),
+        showing(eye1, eye0),
         engine::DelayTime::create(layout::kBlinkClosedSeconds),
-        eyes(eye0, eye1),
+        showing(eye0, eye1),
         engine::DelayTime::create(layout::kBlinkPauseSeconds),
     }));
     blink->setTag(kTagBlink);
@@ -108,16 +109,13 @@ void UICharaNode::stopBlinkAnimation() {
 
 void UICharaNode::startTalkAnimation() {
     stopTalkAnimation();
-    auto mouths = [this](engine::Sprite* shown, engine::Sprite* hidden) {
-        return engine::CallFunc::create([shown, hidden] { showOneOf(shown, hidden); });
-    };
     auto* flap = engine::Sequence::create({
-        mouths(mouth0, mouth1),
+        showing(mouth0, mouth1),
         engine::DelayTime::create(layout::kTalkMouthSeconds),
-        mouths(mouth1, mouth0),
+        showing(mouth1, mouth0),
         engine::DelayTime::create(layout::kTalkMouthSeconds),
     });
-    auto* talk = engine::Sequence::create({engine::Repeat::create(flap, layout::kTalkFlaps), mouths(mouth0, mouth1)});
+    auto* talk = engine::Sequence::create({engine::Repeat::create(flap, layout::kTalkFlaps), showing(mouth0, mouth1)});
     talk->setTag(kTagTalk);
     runAction(talk);
 }

@@ -2,6 +2,7 @@
 // The counterpart behind the table: a stack of pictures of one character
 // (body, eyes, mouths, head, a sweat drop) drawn on one canvas centred on the
 // node's position, with looping blink, talk and feeling animations.
+#include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 
@@ -54,6 +55,8 @@ private:
     UICharaNode() = default;
     bool initChara(int charaId);
     static void showOneOf(engine::Sprite* shown, engine::Sprite* hidden);
+    // The same as an instant step of a sequence.
+    static engine::CallFunc* showing(engine::Sprite* shown, engine::Sprite* hidden);
 
     engine::Sprite* body = nullptr;
     engine::Sprite* mouth0 = nullptr;
