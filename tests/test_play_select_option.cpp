@@ -8,7 +8,9 @@
 #include "Modal/SelectOptionModal.h"
 #include "UI/UIPlayOptionSprite.h"
 #include "engine/render/NineSliceSprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
+#include "support/RenderTestSupport.h"
 #include "support/nav_screens.h"
 
 namespace {
@@ -178,6 +180,24 @@ TEST_F(SelectOptionModalTest, WithoutDelegateAChoiceOnlyCloses) {
     headless.tap(modal->getCardViews().front().worldCentre);
     headless.stepFor(0.9f);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// On the GL path: the answer modal dims less than the others, so the
+// question's set stays readable: white under black at 100 of 255 is 155 grey.
+// A card sits at full white where it stands.
+TEST_F(SelectOptionModalTest, DimsToOneHundredFiftyFiveGreyOverWhite) {
+    if (!engine::test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255)), -1);
+    SelectOptionModal* modal = open({option(0, "甲")});
+    ASSERT_NE(modal, nullptr);
+    modal->show();
+    headless.stepFor(1.0f);
+    const engine::Image frame = engine::test::drawFrame();
+    auto pixelAt = [&](int x, int y) { return frame.pixel(x, frame.height - 1 - y); };
+    EXPECT_TRUE(engine::test::near(pixelAt(20, 1100), engine::Color4B(155, 155, 155, 255)));
+    // Inside the card's top-right area, clear of its text and border.
+    EXPECT_TRUE(engine::test::near(pixelAt(320 + 200, 1136 - 270 - 108 + 60), engine::Color4B(255, 255, 255, 255)));
+    engine::TextureCache::getInstance()->removeAllTextures();
 }
 
 }  // namespace
