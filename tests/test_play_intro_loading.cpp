@@ -130,8 +130,9 @@ TEST_F(IntroLoadingTest, IntroPreloadsTheTypingSoundAndUnloadsItWhenGone) {
     using Kind = engine::AudioCall::Kind;
     auto count = [this](Kind kind) {
         const auto& calls = headless.getAudio()->calls();
-        return std::count_if(calls.begin(), calls.end(),
-                             [kind](const engine::AudioCall& call) { return call.kind == kind && call.name.ends_with("text.ogg"); });
+        return std::count_if(calls.begin(), calls.end(), [kind](const engine::AudioCall& call) {
+            return call.kind == kind && call.name.ends_with("text.ogg");
+        });
     };
     runIntro(0);
     EXPECT_EQ(count(Kind::PreloadEffect), 1);
@@ -172,7 +173,9 @@ TEST_F(IntroLoadingTest, LoadingShowsOneOfTheFourTipsAndNoBottomStrip) {
         tipsShown += static_cast<int>(std::count(tips.begin(), tips.end(), label->getString()));
     }
     EXPECT_EQ(tipsShown, 1);
-    for (engine::Node* child : loading->getChildren()) EXPECT_NE(child->getLocalZOrder(), BaseScene::kBottomStripZOrder);
+    for (engine::Node* child : loading->getChildren()) {
+        EXPECT_NE(child->getLocalZOrder(), BaseScene::kBottomStripZOrder);
+    }
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ std::string urlEncode(const std::string& value) {
 }
 
 // Opens `url` with the desktop's opener; arguments go straight to exec, no shell.
-// `who` names the caller in the log line when there is no opener.
-void openInBrowser(const std::string& url, const std::string& who) {
+// `noOpenerLine` is logged when the desktop has no opener.
+void openInBrowser(const std::string& url, const std::string& noOpenerLine) {
     pid_t pid = 0;
     char opener[] = "xdg-open";
     std::string address = url;
     char* argv[] = {opener, address.data(), nullptr};
     if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        logLine(who + ": no xdg-open to open " + url);
+        logLine(noOpenerLine);
         return;
     }
     // Reaped off the main thread so the frame loop never waits on the opener.
@@ -128,15 +128,16 @@ void registerDesktopJavaSide() {
             logLine("Share.twitter " + text(arguments, 1));
             openInBrowser("https://twitter.com/intent/tweet?text=" + urlEncode(text(arguments, 0)) +
                           "&url=" + urlEncode(text(arguments, 2)),
-                          "Share");
+                          "Share: no xdg-open to show the post page");
         });
 
     // The native-ad module's tap on a filled ad (a local ad file on desktop).
-    engine::JavaBridge::registerStaticMethod(nend_module::kJavaClass, nend_module::kJavaOpenLink,
-                                             nend_module::kJavaOpenLinkSignature, [](const Arguments& arguments) {
-                                                 logLine("NendNativeAd.openLink " + text(arguments, 0));
-                                                 openInBrowser(text(arguments, 0), "NendNativeAd");
-                                             });
+    engine::JavaBridge::registerStaticMethod(
+        nend_module::kJavaClass, nend_module::kJavaOpenLink, nend_module::kJavaOpenLinkSignature,
+        [](const Arguments& arguments) {
+            logLine("NendNativeAd.openLink " + text(arguments, 0));
+            openInBrowser(text(arguments, 0), "NendNativeAd: no xdg-open to show the ad");
+        });
 }
 
 const DesktopAdState& desktopAdState() { return adState(); }
