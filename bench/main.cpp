@@ -1,14 +1,17 @@
-// The benchmark program: the render ratio table, then every Google Benchmark
-// case of bench/. `--scene NAME [--frames N]` only runs N frames (600 by
-// default) of one render scene, for valgrind --tool=callgrind (see render_bench.cpp).
+// The benchmark program: the render table, the start-up comparison, then
+// every Google Benchmark case of bench/. `--scene NAME [--frames N]` only runs
+// N frames (600 by default) of one render scene, for valgrind
+// --tool=callgrind (the table runs itself that way; see render_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "AppDelegate.h"
 #include "bench/render_bench.h"
+#include "bench/startup_bench.h"
 
 namespace {
 
@@ -32,8 +35,10 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    // First, while the glyph atlas is still empty, so the table shows what filling it costs.
-    bench::printRenderRatios(5, 240);
+    // The table runs this program again under callgrind.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    bench::printRenderTable(self, 5, 240);
+    bench::printStartupComparison(15);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,22 +1,18 @@
 // Frame cost of the drawing engine, headless on the null device: the scene
 // traversal, batching and submission the game pays on the CPU each frame.
 // Scenes: (a) empty, (b) a scrolling list of 24 cells, (c) five liquid grids
-// over a full stage picture, (d) a cross-fade half way between two (c) scenes.
+// over a full stage picture, (d) a cross-fade half way between two (c)
+// scenes, and (e) the raw-quad floor: as many quads as the list keeps after
+// clipping, submitted by one node from one texture.
 // Time is virtual (dt exactly 1/60), randomness seeded, the scrolling scripted.
 //
-// Figures: Google Benchmark's CPU time per frame for each scene, then a
-// table measured by interleaving the scenes round by round in the same run:
-// CPU time per frame as a ratio to (a), and draw calls, texture binds,
-// framebuffer switches and glyphs rasterised per frame (absolute), plus the
-// glyphs the first build of each scene rasterised.
-//
-// Instructions per frame, repeatable on a noisy machine: count the frame loop
-// with and without the measured frames and divide the difference, so building
-// and settling the scene drop out:
+// The table, measured in one run: instructions per frame (callgrind, when
+// valgrind is installed: the frame loop counted with and without the measured
+// frames, so building and settling drop out) as ratios to (a) and to (e);
+// draw calls, quads and heap allocations per frame; CPU time per frame from
+// interleaved rounds. One scene alone, for callgrind by hand:
 //   valgrind --tool=callgrind --toggle-collect='engine::Director::mainLoop(float)'
-//       build/bench/contrio_bench --scene list --frames 600   (one command line)
-// and the same with --frames 0; (Ir 600 - Ir 0) / 600 for each of empty,
-// list, liquid, transition.
+//       build/bench/contrio_bench --scene list --frames 600
 #include "bench/render_bench.h"
 
 #include <benchmark/benchmark.h>
@@ -24,9 +20,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <random>
 #include <string>
+
+#include "bench/alloc_count.h"
 
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
@@ -147,6 +147,39 @@ Scene* buildLiquid() {
     return scene;
 }
 
+// (e): the floor the list is measured against: the quads it keeps after
+// clipping (105 in its first version), one node, one texture, one call.
+constexpr int kFloorQuads = 105;
+
+class RawQuads : public Node {
+public:
+    static RawQuads* create() {
+        auto* node = new RawQuads();
+        return autoreleaseIfBuilt(node, node->init());
+    }
+    bool init() override {
+        if (!Node::init()) return false;
+        texture_ = TextureCache::getInstance()->getTextureForKey("bench_badge");
+        for (int i = 0; i < kFloorQuads; ++i) {
+            const float x = float(i % 10) * 64, y = float(i / 10) * 100;
+            quads_[i] = Quad::make(AffineTransform::identity(), Rect(x, y, 60, 60), Rect(0, 0, 1, 1),
+                                   Color4B(255, 255, 255, 255));
+        }
+        return true;
+    }
+    void draw(Renderer& renderer, const AffineTransform&) override { renderer.drawQuads(texture_, quads_, kFloorQuads); }
+
+private:
+    Texture2D* texture_ = nullptr;
+    Quad quads_[kFloorQuads];
+};
+
+Scene* buildFloor() {
+    Scene* scene = Scene::create();
+    scene->addChild(RawQuads::create());
+    return scene;
+}
+
 // Scripted drags on the list: one every second, seeded lengths, up or down.
 class ScrollScript {
 public:
@@ -178,7 +211,7 @@ double processSeconds() {
 
 namespace bench {
 
-const char* const kSceneNames[kSceneCount] = {"empty", "list", "liquid", "transition"};
+const char* const kSceneNames[kSceneCount] = {"empty", "list", "liquid", "transition", "quads"};
 
 struct RenderBenchScene::ScrollScriptHolder {
     ScrollScript script;
@@ -201,6 +234,9 @@ RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp
         break;
     case 2:
         director->runWithScene(buildLiquid());
+        break;
+    case 4:
+        director->runWithScene(buildFloor());
         break;
     default:
         director->runWithScene(buildLiquid());
@@ -244,37 +280,62 @@ BENCHMARK(BM_RenderFrame)->DenseRange(0, bench::kSceneCount - 1)->Unit(benchmark
 }  // namespace
 
 namespace bench {
+namespace {
 
-void printRenderRatios(int rounds, int framesPerRound) {
+// Instructions per frame of `scene` under callgrind: (frames - no frames) / frames.
+double instructionsPerFrame(const std::string& self, const char* scene, int frames) {
+    auto run = [&](int n) -> double {
+        const std::string out = "/tmp/contrio_bench_callgrind." + std::string(scene) + "." + std::to_string(n);
+        const std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out +
+                                    " --toggle-collect='engine::Director::mainLoop(float)' '" + self + "' --scene " +
+                                    scene + " --frames " + std::to_string(n) + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) return -1;
+        std::ifstream in(out);
+        std::string line;
+        double total = -1;
+        while (std::getline(in, line)) {
+            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) total = std::atof(line.c_str() + line.find(':') + 1);
+        }
+        std::remove(out.c_str());
+        return total;
+    };
+    const double without = run(0), with = run(frames);
+    return without < 0 || with < 0 ? -1 : (with - without) / frames;
+}
+
+}  // namespace
+
+void printRenderTable(const std::string& self, int rounds, int framesPerRound) {
     double seconds[kSceneCount] = {};
+    double allocations[kSceneCount] = {};
     RenderStats last[kSceneCount];
-    unsigned glyphs[kSceneCount] = {};
-    unsigned glyphsToSettle[kSceneCount] = {};
     for (int round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < kSceneCount; ++kind) {
             RenderBenchScene scene(kind);
-            const unsigned glyphsBefore = Director::getInstance()->getRenderer()->getTotals().glyphsRasterised;
-            // The glyph atlas outlives the scenes: only the first round fills it.
-            if (round == 0) glyphsToSettle[kind] = glyphsBefore;
+            const std::uint64_t allocatedBefore = allocationCount();
             const double start = processSeconds();
             for (int f = 0; f < framesPerRound; ++f) scene.frame();
             seconds[kind] += processSeconds() - start;
+            allocations[kind] += double(allocationCount() - allocatedBefore);
             last[kind] = scene.stats();
-            glyphs[kind] += Director::getInstance()->getRenderer()->getTotals().glyphsRasterised - glyphsBefore;
         }
     }
+    const bool counted = std::system("valgrind --version >/dev/null 2>&1") == 0;
+    double instructions[kSceneCount];
+    for (int kind = 0; kind < kSceneCount; ++kind) instructions[kind] = counted ? instructionsPerFrame(self, kSceneNames[kind], 600) : -1;
     const double frames = double(rounds) * framesPerRound;
-    const double base = seconds[0] / frames;
-    std::printf("\nRender frame cost, %d interleaved rounds of %d frames (null device, dt 1/60):\n", rounds,
-                framesPerRound);
-    std::printf("%-11s %12s %10s %11s %14s %12s %13s %14s\n", "scene", "us/frame", "x empty", "draw calls",
-                "texture binds", "fb switches", "glyphs/frame", "glyphs first");
+    const int floor = kSceneCount - 1;
+    std::printf("\nRender frame cost (null device, dt 1/60; instructions from callgrind over 600 frames,\n"
+                "time from %d interleaved rounds of %d frames):\n", rounds, framesPerRound);
+    std::printf("%-11s %12s %9s %9s %11s %7s %13s %10s\n", "scene", "instr/frame", "x empty", "x quads", "draw calls",
+                "quads", "allocs/frame", "us/frame");
     for (int kind = 0; kind < kSceneCount; ++kind) {
-        const double perFrame = seconds[kind] / frames;
-        std::printf("%-11s %12.2f %10.1f %11u %14u %12u %13.3f %14u\n", kSceneNames[kind], perFrame * 1e6,
-                    base > 0 ? perFrame / base : 0.0, last[kind].drawCalls, last[kind].textureBinds,
-                    last[kind].framebufferSwitches, double(glyphs[kind]) / frames, glyphsToSettle[kind]);
+        const double ir = instructions[kind];
+        auto ratio = [&](int base) { return ir >= 0 && instructions[base] > 0 ? ir / instructions[base] : 0.0; };
+        std::printf("%-11s %12.0f %9.1f %9.2f %11u %7u %13.2f %10.2f\n", kSceneNames[kind], ir, ratio(0), ratio(floor),
+                    last[kind].drawCalls, last[kind].quads, allocations[kind] / frames, seconds[kind] / frames * 1e6);
     }
+    if (!counted) std::printf("(valgrind not found: no instruction counts)\n");
 }
 
 }  // namespace bench
