@@ -3,6 +3,7 @@
 #include "UI/TextBoxes.h"
 #include "Util/UtilColor.h"
 #include "engine/render/NineSliceSprite.h"
+#include "engine/text/Label.h"
 
 namespace layout {
 // The mark's centre lies this far inside the card's top-right corner.

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "engine/render/Sprite.h"
-#include "engine/text/Label.h"
+
+namespace engine {
+class Label;
+}  // namespace engine
 
 class UIPlayOptionSprite : public engine::Sprite {
 public:
