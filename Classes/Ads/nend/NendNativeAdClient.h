@@ -14,12 +14,12 @@ namespace nend_module {
 
 // Result codes of a load; only kLoadSuccess comes with an ad.
 inline constexpr int kLoadSuccess = 200;
-inline constexpr int kLoadNoAd = 204;         // no ad to deliver (no ad network)
-inline constexpr int kLoadInvalidAd = 422;    // the ad data could not be used
+inline constexpr int kLoadNoAd = 204;       // no ad to deliver (no ad network)
+inline constexpr int kLoadInvalidAd = 422;  // the ad data could not be used
 
 class NendNativeAdClient {
 public:
-    // The ad (owned by the client, valid while it lives) or nullptr, the result code, an error text.
+    // The ad (owned by the client) or nullptr, the result code, an error text.
     using Callback = std::function<void(NendNativeAd* ad, int resultCode, const std::string& errorText)>;
 
     // The desktop module has no network to show the key to; it names the spot in its log.
