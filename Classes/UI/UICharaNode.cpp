@@ -54,17 +54,17 @@ UICharaNode* UICharaNode::create(int charaId) {
 
 bool UICharaNode::initChara(int charaId) {
     if (!Node::init()) return false;
-    auto picture = [charaId](const char* part) {
+    auto picture = [charaId](const char* format) {
         char name[64];
-        std::snprintf(name, sizeof name, "chara_%d_play_%s.png", charaId, part);
+        std::snprintf(name, sizeof name, format, charaId);
         return engine::Sprite::create(name);
     };
-    body = picture("body");
-    eye0 = picture("eye_0");
-    eye1 = picture("eye_1");
-    mouth0 = picture("mouth_0");
-    mouth1 = picture("mouth_1");
-    head = picture("head");
+    body = picture("chara_%d_play_body.png");
+    eye0 = picture("chara_%d_play_eye_0.png");
+    eye1 = picture("chara_%d_play_eye_1.png");
+    mouth0 = picture("chara_%d_play_mouth_0.png");
+    mouth1 = picture("chara_%d_play_mouth_1.png");
+    head = picture("chara_%d_play_head.png");
     ase = engine::Sprite::create("chara_ase.png");
     eye1->setVisible(false);
     mouth1->setVisible(false);
