@@ -11,6 +11,7 @@
 #include "Util/UtilColor.h"
 #include "Util/UtilNumber.h"
 #include "Util/UtilRandom.h"
+#include "Util/UtilSeedClock.h"
 #include "Util/UtilScreen.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -147,6 +148,25 @@ TEST(UtilRandom, IndexUsesSixtyFourBitProduct) {
         // With 32-bit arithmetic 1000 * r would wrap for most draws.
         ASSERT_EQ(random(1000), static_cast<unsigned>(1000ULL * r / 2147483647ULL));
     }
+}
+
+TEST(UtilSeedClock, AClockOfItsOwnMakesShufflesAndDrawsRepeat) {
+    long seconds = 1767225600;
+    UtilSeedClock::set([&seconds] { return seconds; });
+    auto shuffle = [] {
+        std::vector<int> cards = {0, 1, 2, 3, 4, 5, 6, 7};
+        UtilRandom random;
+        for (unsigned i = static_cast<unsigned>(cards.size()); i > 1; --i) std::swap(cards[i - 1], cards[random(i)]);
+        return cards;
+    };
+    const std::vector<int> first = shuffle();
+    const int draw = UtilNumber::getRandomInteger(0, 1000000);
+    EXPECT_EQ(shuffle(), first);
+    EXPECT_EQ(UtilNumber::getRandomInteger(0, 1000000), draw);
+    seconds += 1;
+    EXPECT_NE(UtilNumber::getRandomInteger(0, 1000000), draw);
+    UtilSeedClock::set(nullptr);
+    EXPECT_NEAR(UtilSeedClock::now(), static_cast<long>(std::time(nullptr)), 1);
 }
 
 TEST(UtilScreen, SmallFrameIsBelow1136High) {

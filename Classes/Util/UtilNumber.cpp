@@ -1,10 +1,11 @@
 #include "Util/UtilNumber.h"
 
 #include <cstdlib>
-#include <ctime>
+
+#include "Util/UtilSeedClock.h"
 
 int UtilNumber::getRandomInteger(int min, int max) {
-    srand48(static_cast<long>(std::time(nullptr)));
+    srand48(UtilSeedClock::now());
     // 64-bit span: max - min + 1 overflows int for wide ranges, and an empty
     // range would divide by zero.
     const long long span = static_cast<long long>(max) - min + 1;

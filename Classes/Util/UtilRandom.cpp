@@ -1,9 +1,10 @@
 #include "Util/UtilRandom.h"
 
 #include <cstdlib>
-#include <ctime>
 
-UtilRandom::UtilRandom() { srand48(static_cast<long>(std::time(nullptr))); }
+#include "Util/UtilSeedClock.h"
+
+UtilRandom::UtilRandom() { srand48(UtilSeedClock::now()); }
 
 unsigned UtilRandom::operator()(unsigned n) {
     const unsigned long long r = static_cast<unsigned long long>(lrand48());

@@ -15,9 +15,14 @@
 #include "DemoScene.h"
 #include "DesktopApp.h"
 #include "DesktopJavaSide.h"
+#include "Util/UtilSeedClock.h"
+#include "engine/app/Director.h"
 #include "engine/base/Log.h"
 
 namespace {
+
+// What a scripted run's seed clock reads at its start (2026-01-01).
+constexpr long kScriptEpoch = 1767225600;
 
 void usage() {
     std::fprintf(stderr,
@@ -113,6 +118,10 @@ int main(int argc, char** argv) {
     if (!scriptPath.empty() && options.script.empty()) {
         std::fprintf(stderr, "contrio: %s: the script holds no command\n", scriptPath.c_str());
         return 2;
+    }
+    if (!options.script.empty() || !screenshotPath.empty()) {
+        // A scripted run repeats exactly: the random generator's seed follows the game clock.
+        UtilSeedClock::set([] { return kScriptEpoch + static_cast<long>(engine::Director::getInstance()->getTotalGameTime()); });
     }
     if (!screenshotPath.empty()) {
         using Kind = engine::InputCommand::Kind;
