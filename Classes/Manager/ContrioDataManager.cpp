@@ -248,23 +248,26 @@ void ContrioDataManager::loadContrioData(const std::string& urlFormat, std::func
                                          std::function<void()> onFailure) {
     engine::log("loadContrioData");
     const std::string url = DataDownloader::formatAddress(urlFormat, static_cast<long long>(std::time(nullptr)));
-    auto check = [this](const rapidjson::Document& document) -> std::string {
-        const rapidjson::Value* data = UtilJson::findMember(document, "data");
-        const rapidjson::Value* id = data ? UtilJson::findMember(*data, "id") : nullptr;
-        if (!id || !id->IsInt()) {
-            engine::log("data error!!");
-            return {};
-        }
-        // A body the reader would refuse (or stop on) never replaces a stage.
-        std::string problem;
-        if (!isValidContrioDocument(document, &problem)) {
-            engine::log("%s", problem.c_str());
-            engine::log("data error!!");
-            return {};
-        }
-        return getFileFullPath(contrioFileName(id->GetInt()));
-    };
-    DataDownloader::start(url, std::move(check), std::move(onSuccess), std::move(onFailure));
+    DataDownloader::start(
+        url, [this](const rapidjson::Document& document) { return downloadedFileName(document); },
+        std::move(onSuccess), std::move(onFailure));
+}
+
+std::string ContrioDataManager::downloadedFileName(const rapidjson::Document& document) const {
+    const rapidjson::Value* data = UtilJson::findMember(document, "data");
+    const rapidjson::Value* id = data ? UtilJson::findMember(*data, "id") : nullptr;
+    if (!id || !id->IsInt()) {
+        engine::log("data error!!");
+        return {};
+    }
+    // A body the reader would refuse (or stop on) never replaces a stage.
+    std::string problem;
+    if (!isValidContrioDocument(document, &problem)) {
+        engine::log("%s", problem.c_str());
+        engine::log("data error!!");
+        return {};
+    }
+    return getFileFullPath(contrioFileName(id->GetInt()));
 }
 
 ContrioGrade ContrioDataManager::getBestContrioGrade(int id) {

@@ -32,6 +32,9 @@ public:
     // the main thread: onSuccess once the file is stored, onFailure otherwise.
     void loadContrioData(const std::string& urlFormat, std::function<void()> onSuccess,
                          std::function<void()> onFailure);
+    // The check a downloaded stage body passes before it replaces a stage: the
+    // file name to store it under, or "" (with "data error!!") to refuse it.
+    std::string downloadedFileName(const rapidjson::Document& document) const;
     // Whether `document` is a complete stage file ("data" with every key of
     // the record); otherwise false with the first problem in `problem`.
     static bool isValidContrioDocument(const rapidjson::Value& document, std::string* problem);

@@ -70,13 +70,16 @@ void PresentDataManager::loadPresentData(const std::string& urlFormat, std::func
                                          std::function<void()> onFailure) {
     engine::log("loadPresentData");
     const std::string url = DataDownloader::formatAddress(urlFormat, static_cast<long long>(std::time(nullptr)));
-    auto check = [this](const rapidjson::Document& document) -> std::string {
-        const rapidjson::Value* data = UtilJson::findMember(document, "data");
-        if (!data || !data->IsObject()) {
-            engine::log("data error!!");
-            return {};
-        }
-        return getFileFullPath(kCatalogueFile);
-    };
-    DataDownloader::start(url, std::move(check), std::move(onSuccess), std::move(onFailure));
+    DataDownloader::start(
+        url, [this](const rapidjson::Document& document) { return downloadedFileName(document); },
+        std::move(onSuccess), std::move(onFailure));
+}
+
+std::string PresentDataManager::downloadedFileName(const rapidjson::Document& document) const {
+    const rapidjson::Value* data = UtilJson::findMember(document, "data");
+    if (!data || !data->IsObject()) {
+        engine::log("data error!!");
+        return {};
+    }
+    return getFileFullPath(kCatalogueFile);
 }

@@ -7,6 +7,7 @@
 
 #include "Manager/Present.h"
 #include "Util/Const.h"
+#include "Util/UtilJson.h"
 
 class PresentDataManager {
 public:
@@ -23,6 +24,10 @@ public:
     // the main thread: onSuccess once the file is stored, onFailure otherwise.
     void loadPresentData(const std::string& urlFormat, std::function<void()> onSuccess,
                          std::function<void()> onFailure);
+
+    // The check a downloaded catalogue passes before it replaces the stored
+    // one: the file name to store it under, or "" (with "data error!!") to refuse it.
+    std::string downloadedFileName(const rapidjson::Document& document) const;
 
 private:
     PresentDataManager() = default;
