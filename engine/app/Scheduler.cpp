@@ -99,15 +99,18 @@ bool Scheduler::advance(Timer& timer, double dt) {
 
 void Scheduler::update(float dt) {
     const double scaled = static_cast<double>(dt) * timeScale_;
-    // Callbacks may schedule and unschedule; they work on copies of the lists.
-    const auto updates = updates_;
-    for (const auto& update : updates)
+    // Callbacks may schedule and unschedule, so they run over copies of the
+    // lists, made in buffers kept between frames (no allocation once warm).
+    updatesRunning_.assign(updates_.begin(), updates_.end());
+    for (const auto& update : updatesRunning_)
         if (!update->cancelled && !isTargetPaused(update->target)) update->callback(static_cast<float>(scaled));
-    const auto timers = timers_;
-    for (const auto& timer : timers) {
+    updatesRunning_.clear();
+    timersRunning_.assign(timers_.begin(), timers_.end());
+    for (const auto& timer : timersRunning_) {
         if (timer->cancelled || isTargetPaused(timer->target)) continue;
         if (!advance(*timer, scaled)) timer->cancelled = true;
     }
+    timersRunning_.clear();
     std::erase_if(timers_, [](const auto& timer) { return timer->cancelled; });
     std::erase_if(updates_, [](const auto& update) { return update->cancelled; });
 }

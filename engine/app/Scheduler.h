@@ -75,6 +75,9 @@ private:
     float timeScale_ = 1.0f;
     std::vector<std::shared_ptr<Timer>> timers_;
     std::vector<std::shared_ptr<Update>> updates_;
+    // What update() runs this frame (see there).
+    std::vector<std::shared_ptr<Timer>> timersRunning_;
+    std::vector<std::shared_ptr<Update>> updatesRunning_;
     std::set<void*> pausedTargets_;
 };
 

@@ -1,7 +1,6 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -10,15 +9,7 @@
 namespace engine {
 namespace {
 
-// Drawing order of every node under `node`: children below 0 first, then the
-// node itself, then the other children (as Node::visit draws them).
-void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, unsigned>& order) {
-    const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawingOrder(children[i], order);
-    order.emplace(node, static_cast<unsigned>(order.size()));
-    for (; i < children.size(); ++i) numberInDrawingOrder(children[i], order);
-}
+constexpr unsigned kNotDrawn = ~0u;
 
 }  // namespace
 
@@ -61,7 +52,7 @@ void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int 
 void EventDispatcher::removeListener(TouchListener* listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
-    for (auto& [id, claim] : claims_)
+    for (Claim& claim : claims_)
         std::erase_if(claim.claimants, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
     // Last: this may release the listener.
     std::erase_if(listeners_, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
@@ -78,38 +69,67 @@ void EventDispatcher::removeAllListeners() {
     auto all = std::move(listeners_);
     listeners_.clear();
     for (auto& listener : all) listener->registered_ = false;
-    claims_.clear();
+    for (Claim& claim : claims_) claim.end();
 }
 
 void EventDispatcher::cancelAllTouches() {
-    auto claims = std::move(claims_);
-    claims_.clear();
-    for (auto& [id, claim] : claims)
-        for (auto& listener : claim.claimants)
-            if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&claim.touch);
-}
-
-void EventDispatcher::takeTouchFromDescendants(TouchListener* taker, int touchId) {
-    auto it = claims_.find(touchId);
-    if (!taker || !taker->node_ || it == claims_.end()) return;
-    std::vector<RefPtr<TouchListener>> losers;
-    std::erase_if(it->second.claimants, [&](const RefPtr<TouchListener>& l) {
-        const bool loses = l.get() != taker && l->node_ && isAncestor(taker->node_, l->node_);
-        if (loses) losers.push_back(l);
-        return loses;
-    });
-    const Touch touch = it->second.touch;
-    for (const auto& listener : losers) {
-        Touch copy = touch;
-        if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&copy);
+    for (Claim& claim : claims_) {
+        if (!claim.active) continue;
+        delivering_.assign(claim.claimants.begin(), claim.claimants.end());
+        Touch touch = claim.touch;
+        claim.end();
+        for (auto& listener : delivering_)
+            if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&touch);
+        delivering_.clear();
     }
 }
 
+EventDispatcher::Claim* EventDispatcher::findClaim(int touchId) {
+    for (Claim& claim : claims_)
+        if (claim.active && claim.touch.id == touchId) return &claim;
+    return nullptr;
+}
+
+const EventDispatcher::Claim* EventDispatcher::findClaim(int touchId) const {
+    return const_cast<EventDispatcher*>(this)->findClaim(touchId);
+}
+
+EventDispatcher::Claim& EventDispatcher::openClaim(const Touch& touch) {
+    // Ended claims keep their list's room for the next finger.
+    auto free = std::find_if(claims_.begin(), claims_.end(), [](const Claim& c) { return !c.active; });
+    Claim& claim = free != claims_.end() ? *free : claims_.emplace_back();
+    claim.active = true;
+    claim.touch = touch;
+    claim.claimants.clear();
+    return claim;
+}
+
+void EventDispatcher::Claim::end() {
+    active = false;
+    claimants.clear();
+}
+
+void EventDispatcher::takeTouchFromDescendants(TouchListener* taker, int touchId) {
+    Claim* claim = findClaim(touchId);
+    if (!taker || !taker->node_ || !claim) return;
+    losers_.clear();
+    std::erase_if(claim->claimants, [&](const RefPtr<TouchListener>& l) {
+        const bool loses = l.get() != taker && l->node_ && isAncestor(taker->node_, l->node_);
+        if (loses) losers_.push_back(l);
+        return loses;
+    });
+    const Touch touch = claim->touch;
+    for (const auto& listener : losers_) {
+        Touch copy = touch;
+        if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&copy);
+    }
+    losers_.clear();
+}
+
 bool EventDispatcher::stillClaims(int touchId, const TouchListener* listener) const {
-    const auto it = claims_.find(touchId);
-    if (it == claims_.end()) return false;
-    return std::any_of(it->second.claimants.begin(), it->second.claimants.end(),
-                       [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+    const Claim* claim = findClaim(touchId);
+    return claim && std::any_of(claim->claimants.begin(), claim->claimants.end(),
+                                [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
 }
 
 bool EventDispatcher::isAncestor(const Node* ancestor, const Node* node) {
@@ -124,43 +144,58 @@ bool EventDispatcher::isLive(const TouchListener& listener) const {
     return scene_ && listener.node_->isRunning() && listener.node_->getScene() == scene_;
 }
 
-std::vector<RefPtr<TouchListener>> EventDispatcher::listenersInOrder() const {
-    std::unordered_map<const Node*, unsigned> drawingOrder;
-    if (scene_) numberInDrawingOrder(scene_, drawingOrder);
+void EventDispatcher::numberInDrawingOrder(const Node* node, unsigned& next) {
+    // Children below 0 first, then the node itself, then the other children (as Node::visit draws them).
+    const auto& children = node->getChildren();
+    std::size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawingOrder(children[i], next);
+    const unsigned order = next++;
+    auto [first, last] = std::equal_range(sceneGraph_.begin(), sceneGraph_.end(), node,
+                                          [](const auto& a, const auto& b) { return nodeOf(a) < nodeOf(b); });
+    for (auto it = first; it != last; ++it) it->order = order;
+    for (; i < children.size(); ++i) numberInDrawingOrder(children[i], next);
+}
 
-    std::vector<RefPtr<TouchListener>> before, sceneGraph, after;
+void EventDispatcher::orderListeners() {
+    // Buffers kept between touches: ordering allocates nothing once warm.
+    inOrder_.clear();
+    sceneGraph_.clear();
+    fixed_.clear();
     for (const auto& listener : listeners_) {
         if (listener->node_) {
-            if (drawingOrder.count(listener->node_)) sceneGraph.push_back(listener);
+            sceneGraph_.push_back({kNotDrawn, listener.get()});
         } else {
-            (listener->fixedPriority_ < 0 ? before : after).push_back(listener);
+            fixed_.push_back(listener.get());
         }
     }
-    auto byPriority = [](const RefPtr<TouchListener>& a, const RefPtr<TouchListener>& b) {
+    std::sort(sceneGraph_.begin(), sceneGraph_.end(),
+              [](const Ranked& a, const Ranked& b) { return nodeOf(a) < nodeOf(b); });
+    unsigned next = 0;
+    if (scene_) numberInDrawingOrder(scene_, next);
+    // Front-most first; several listeners of one node in the order they came.
+    std::sort(sceneGraph_.begin(), sceneGraph_.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.order != b.order) return a.order != kNotDrawn && (b.order == kNotDrawn || a.order > b.order);
+        return a.listener->order_ < b.listener->order_;
+    });
+    std::sort(fixed_.begin(), fixed_.end(), [](const TouchListener* a, const TouchListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
         return a->order_ < b->order_;
-    };
-    std::sort(before.begin(), before.end(), byPriority);
-    std::sort(after.begin(), after.end(), byPriority);
-    // Front-most first; several listeners of one node in the order they came.
-    std::sort(sceneGraph.begin(), sceneGraph.end(), [&](const auto& a, const auto& b) {
-        const unsigned da = drawingOrder.at(a->node_), db = drawingOrder.at(b->node_);
-        if (da != db) return da > db;
-        return a->order_ < b->order_;
     });
-    before.insert(before.end(), sceneGraph.begin(), sceneGraph.end());
-    before.insert(before.end(), after.begin(), after.end());
-    return before;
+    auto firstAfter = std::find_if(fixed_.begin(), fixed_.end(), [](const TouchListener* l) { return l->fixedPriority_ >= 0; });
+    for (auto it = fixed_.begin(); it != firstAfter; ++it) inOrder_.emplace_back(*it);
+    for (const Ranked& ranked : sceneGraph_)
+        if (ranked.order != kNotDrawn) inOrder_.emplace_back(ranked.listener);
+    for (auto it = firstAfter; it != fixed_.end(); ++it) inOrder_.emplace_back(*it);
 }
 
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) {
     if (phase == TouchPhase::Began) {
         // A second began for a finger we still track: the first one was lost.
-        if (claims_.count(id)) dispatchTouch(TouchPhase::Cancelled, id, designPoint);
-        Claim claim;
-        claim.touch = Touch{id, designPoint, designPoint, designPoint};
+        if (findClaim(id)) dispatchTouch(TouchPhase::Cancelled, id, designPoint);
+        Claim& claim = openClaim(Touch{id, designPoint, designPoint, designPoint});
+        orderListeners();
         const Node* swallowedBy = nullptr;
-        for (const auto& listener : listenersInOrder()) {
+        for (const auto& listener : inOrder_) {
             if (!isLive(*listener) || !listener->onTouchBegan) continue;
             if (swallowedBy && !(listener->watchesDescendants_ && isAncestor(listener->node_, swallowedBy))) continue;
             const bool claimed = listener->onTouchBegan(&claim.touch);
@@ -173,18 +208,20 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
                 swallowedBy = listener->node_;
             }
         }
-        if (!claim.claimants.empty()) claims_[id] = std::move(claim);
+        inOrder_.clear();
+        if (claim.claimants.empty()) claim.end();
         return;
     }
 
-    auto it = claims_.find(id);
-    if (it == claims_.end()) return;
-    it->second.touch.previousLocation = it->second.touch.location;
-    it->second.touch.location = designPoint;
-    Touch touch = it->second.touch;
-    const auto claimants = it->second.claimants;
-    if (phase != TouchPhase::Moved) claims_.erase(it);
-    for (const auto& listener : claimants) {
+    Claim* claim = findClaim(id);
+    if (!claim) return;
+    claim->touch.previousLocation = claim->touch.location;
+    claim->touch.location = designPoint;
+    Touch touch = claim->touch;
+    // Handlers may remove listeners or take the touch: deliver from a copy.
+    delivering_.assign(claim->claimants.begin(), claim->claimants.end());
+    if (phase != TouchPhase::Moved) claim->end();
+    for (const auto& listener : delivering_) {
         if (!isLive(*listener)) continue;
         switch (phase) {
             case TouchPhase::Moved:
@@ -202,6 +239,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
                 break;
         }
     }
+    delivering_.clear();
 }
 
 }  // namespace engine

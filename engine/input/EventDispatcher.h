@@ -9,7 +9,6 @@
 // watch their node's descendants (a scroll view under its buttons); one that
 // answers false lets it pass even when it swallows.
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -86,19 +85,41 @@ public:
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
 
 private:
+    // A finger and the listeners that claimed it; ended claims are kept for reuse.
     struct Claim {
+        bool active = false;
         Touch touch;
         std::vector<RefPtr<TouchListener>> claimants;
+        void end();
     };
-    std::vector<RefPtr<TouchListener>> listenersInOrder() const;
+    // A scene-graph listener with the drawing order of its node.
+    struct Ranked {
+        unsigned order;
+        TouchListener* listener;
+    };
+    static const Node* nodeOf(const Ranked& ranked) { return ranked.listener->node_; }
+    static const Node* nodeOf(const Node* node) { return node; }
+
+    Claim* findClaim(int touchId);
+    const Claim* findClaim(int touchId) const;
+    Claim& openClaim(const Touch& touch);
+    // Fills inOrder_ with the listeners in the order a touch reaches them.
+    void orderListeners();
+    void numberInDrawingOrder(const Node* node, unsigned& next);
     bool isLive(const TouchListener& listener) const;
     static bool isAncestor(const Node* ancestor, const Node* node);
     bool stillClaims(int touchId, const TouchListener* listener) const;
 
     std::vector<RefPtr<TouchListener>> listeners_;
-    std::map<int, Claim> claims_;
+    std::vector<Claim> claims_;
     unsigned nextOrder_ = 0;
     Scene* scene_ = nullptr;
+    // Working lists, kept so that touches allocate nothing once warm.
+    std::vector<RefPtr<TouchListener>> inOrder_;
+    std::vector<RefPtr<TouchListener>> delivering_;
+    std::vector<RefPtr<TouchListener>> losers_;
+    std::vector<Ranked> sceneGraph_;
+    std::vector<TouchListener*> fixed_;
 };
 
 // The one way to wire touches to a node: a new one-touch listener at the

@@ -21,7 +21,7 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() = default;
 
-void NodeGrid::setGridOffsets(const Size& gridSize, std::vector<Vec2> offsets) {
+void NodeGrid::setGridOffsets(const Size& gridSize, const std::vector<Vec2>& offsets) {
     const int columns = std::max(1, int(gridSize.width));
     const int rows = std::max(1, int(gridSize.height));
     if ((columns + 1) * (rows + 1) > 65535) {
@@ -33,7 +33,7 @@ void NodeGrid::setGridOffsets(const Size& gridSize, std::vector<Vec2> offsets) {
         return;
     }
     gridSize_ = Size(float(columns), float(rows));
-    offsets_ = std::move(offsets);
+    offsets_.assign(offsets.begin(), offsets.end());
     active_ = true;
 }
 
@@ -133,18 +133,19 @@ void Liquid::update(float t) {
     const Rect box = grid->getGridRect();
     // x sways with the column, y with the row: one sine per column and per row.
     const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
-    std::vector<float> dx(std::size_t(columns) + 1), dy(std::size_t(rows) + 1);
+    dx_.resize(std::size_t(columns) + 1);
+    dy_.resize(std::size_t(rows) + 1);
     for (int i = 0; i <= columns; ++i) {
-        dx[std::size_t(i)] = std::sin(phase + box.size.width * float(i) / float(columns) * 0.01f) * amplitude_;
+        dx_[std::size_t(i)] = std::sin(phase + box.size.width * float(i) / float(columns) * 0.01f) * amplitude_;
     }
     for (int j = 0; j <= rows; ++j) {
-        dy[std::size_t(j)] = std::sin(phase + box.size.height * float(j) / float(rows) * 0.01f) * amplitude_;
+        dy_[std::size_t(j)] = std::sin(phase + box.size.height * float(j) / float(rows) * 0.01f) * amplitude_;
     }
-    std::vector<Vec2> offsets(std::size_t(columns + 1) * (rows + 1));
+    offsets_.resize(std::size_t(columns + 1) * (rows + 1));
     for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= columns; ++i) offsets[std::size_t(j) * (columns + 1) + i] = Vec2(dx[i], dy[j]);
+        for (int i = 0; i <= columns; ++i) offsets_[std::size_t(j) * (columns + 1) + i] = Vec2(dx_[i], dy_[j]);
     }
-    grid->setGridOffsets(gridSize_, std::move(offsets));
+    grid->setGridOffsets(gridSize_, offsets_);
 }
 
 void Liquid::stop() {

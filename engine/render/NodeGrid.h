@@ -17,7 +17,7 @@ public:
     // Starts warping with a grid of `gridSize` cells (columns x rows):
     // `offsets` moves each vertex, row by row from the bottom-left, (columns + 1)
     // x (rows + 1) of them in design units; the border vertices stay put.
-    void setGridOffsets(const Size& gridSize, std::vector<Vec2> offsets);
+    void setGridOffsets(const Size& gridSize, const std::vector<Vec2>& offsets);
     // Draws the children plainly again.
     void clearGrid();
     bool isGridActive() const { return active_; }
@@ -61,6 +61,9 @@ protected:
     Size gridSize_;
     unsigned waves_ = 0;
     float amplitude_ = 0.0f;
+    // Kept between frames so a running wave allocates nothing.
+    std::vector<float> dx_, dy_;
+    std::vector<Vec2> offsets_;
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ Renderer::Renderer()
 
 Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(device)), serial_(g_nextSerial++) {
     g_current = this;
-    targets_.emplace_back();
+    openTargetState();
 }
 
 Renderer::~Renderer() {
@@ -95,12 +95,11 @@ void Renderer::beginFrame(const Size& designSize) {
     const int vh = int(std::lround(dh * frameScale_));
     frameViewport_ = PixelRect{(width - vw) / 2, (height - vh) / 2, vw, vh};
 
-    targets_.clear();
-    TargetState screen;
+    targetDepth_ = 0;
+    TargetState& screen = openTargetState();
     screen.viewport = frameViewport_;
     screen.designArea = Rect(0, 0, dw, dh);
     screen.visibleAreas.push_back(screen.designArea);
-    targets_.push_back(screen);
 
     bindTarget(0);
     const PixelRect whole{0, 0, width, height};
@@ -112,7 +111,7 @@ void Renderer::beginFrame(const Size& designSize) {
 
 void Renderer::endFrame() {
     flush();
-    while (targets_.size() > 1) popTarget();
+    while (targetDepth_ > 1) popTarget();
     if (capture_) {
         auto onFrame = std::move(capture_);
         capture_ = nullptr;
@@ -335,28 +334,40 @@ void Renderer::bindTarget(DeviceTarget target) {
     ++stats_.framebufferSwitches;
 }
 
+Renderer::TargetState& Renderer::openTargetState() {
+    // The states and their stacks are kept from frame to frame, so nesting
+    // targets and scissors allocates nothing once the deepest frame was seen.
+    if (targetDepth_ == targetStates_.size()) targetStates_.emplace_back();
+    TargetState& state = targetStates_[targetDepth_++];
+    state.target = 0;
+    state.scissors.clear();
+    state.visibleAreas.clear();
+    state.clips.clear();
+    return state;
+}
+
 void Renderer::applyViewport(const TargetState& state) { device_->setViewport(state.viewport, state.designArea); }
 
 void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor) {
     flush();
-    TargetState state;
-    state.target = target.prepareTarget(*this);
+    const DeviceTarget device = target.prepareTarget(*this);
+    TargetState& state = openTargetState();
+    state.target = device;
     state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
     state.designArea = target.getDesignArea();
     state.visibleAreas.push_back(state.designArea);
-    targets_.push_back(state);
     bindTarget(state.target);
     applyViewport(state);
     device_->clear(clearColor, clear, true, nullptr);
 }
 
 void Renderer::popTarget() {
-    if (targets_.size() <= 1) {
+    if (targetDepth_ <= 1) {
         log("renderer: popTarget without pushTarget");
         return;
     }
     flush();
-    targets_.pop_back();
+    --targetDepth_;
     bindTarget(top().target);
     applyViewport(top());
 }

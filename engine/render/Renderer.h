@@ -150,8 +150,10 @@ private:
     void bindTarget(DeviceTarget target);
     void applyViewport(const TargetState& state);
     PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;
-    TargetState& top() { return targets_.back(); }
-    const TargetState& top() const { return targets_.back(); }
+    // A cleared state on top of the target stack.
+    TargetState& openTargetState();
+    TargetState& top() { return targetStates_[targetDepth_ - 1]; }
+    const TargetState& top() const { return targetStates_[targetDepth_ - 1]; }
 
     std::unique_ptr<RenderDevice> device_;
     unsigned serial_ = 0;
@@ -164,7 +166,9 @@ private:
     Color4F barColor_{0, 0, 0, 1};
     PixelRect frameViewport_;
     float frameScale_ = 1.0f;
-    std::vector<TargetState> targets_;
+    // The target stack: the first targetDepth_ states are in use.
+    std::vector<TargetState> targetStates_;
+    std::size_t targetDepth_ = 0;
     DeviceTarget boundTarget_ = 0;
     DeviceTexture lastBoundTexture_ = 0;
 

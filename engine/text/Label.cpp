@@ -70,6 +70,8 @@ void Label::relayout() {
     }
     letters_.assign(codepoints_.size(), nullptr);
     layout_ = layoutText(font_.get(), codepoints_, options_);
+    // Room for every letter now, so the first draw after a change does not allocate.
+    quadBuffer_.reserve(layout_.letters.size());
     setContentSize(layout_.contentSize);
 }
 
