@@ -3,6 +3,7 @@
 #include "Ads/AdsManager.h"
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Button.h"
 
@@ -26,15 +27,13 @@ bool TrapRectangleAdModal::init() {
 
     ModalPattern::addDimLayer(this);
 
-    auto* close = engine::Button::create("ra_btn_close.png");
-    close->setZoomScale(0);
-    close->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
-    close->addClickEventListener([this](engine::Ref*) {
+    auto* close = GameButton::create("ra_btn_close.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         admob()->showBanner();
         admob()->hideRectangle();
         removeFromParent();
     });
+    close->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
     addChild(close);
 
     admob()->hideBanner();

@@ -2,6 +2,7 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
@@ -36,7 +37,10 @@ bool ClearModal::init() {
 
     flash = engine::Sprite::create("clear_flash.png");
     chara = engine::Sprite::create("clear_chara.png");
-    okButton = engine::Button::create("clear_btn_ok.png");
+    okButton = GameButton::create("clear_btn_ok.png", [this] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        hide();
+    });
 
     flash->setPosition(size.width / 2, size.height / 2 + layout::kFlashLift);
     flash->setOpacity(0);
@@ -46,12 +50,7 @@ bool ClearModal::init() {
     chara->setOpacity(0);
     addChild(chara, layout::kCharaZ);
 
-    okButton->setZoomScale(0);
     okButton->setVisible(false);
-    okButton->addClickEventListener([this](engine::Ref*) {
-        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-        hide();
-    });
     okButton->setPosition(size.width / 2,
                           chara->getPositionY() - chara->getContentSize().height / 2 - layout::kOkGap);
     addChild(okButton, layout::kOkZ);

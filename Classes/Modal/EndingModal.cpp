@@ -8,6 +8,7 @@
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
@@ -52,7 +53,10 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     auto* text = ModalCard::textLabel(found == stage.result.end() ? "" : found->second,
                                       TextBoxes::endingText(cardSize.width));
     auto* presentLabel = ModalCard::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
-    okButton = engine::Button::create("ending_btn_ok.png");
+    okButton = GameButton::create("ending_btn_ok.png", [this] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        hide();
+    });
     if (!text || !presentLabel) return false;
 
     card->setPosition(visible.width / 2, visible.height / 2 + layout::kCardLift);
@@ -71,13 +75,9 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
                               presentLabel->getContentSize().height + TextBoxes::kEndingPresentBottom);
     card->addChild(presentLabel);
 
-    okButton->setZoomScale(0);
     okButton->setVisible(false);
     okButton->setPosition(visible.width / 2, card->getPositionY() - cardSize.height / 2 - layout::kOkBelowCard);
-    okButton->addClickEventListener([this](engine::Ref*) {
-        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-        hide();
-    });
+
     container->addChild(okButton, 0, kOkButtonTag);
 
     addChild(container);

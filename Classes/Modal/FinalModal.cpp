@@ -4,6 +4,7 @@
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "Util/Share.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
@@ -27,31 +28,26 @@ bool FinalModal::init() {
     ModalPattern::addDimLayer(this, ModalPattern::kFinalDimOpacity);
     container = engine::Node::create();
     card = engine::Sprite::create("final_bg.png");
-    okButton = engine::Button::create("final_btn_ok.png");
-    twitterButton = engine::Button::create("final_btn_tw.png");
+    okButton = GameButton::create("final_btn_ok.png", [this] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        hide();
+    });
+    twitterButton = GameButton::create("final_btn_tw.png", [] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+        Share::twitter(kShareText, kSharePicture, BuildSettings::kStoreUrl);
+    });
 
     card->setPosition(visible.width / 2, visible.height / 2 + layout::kCardLift);
     container->addChild(card, 0, kCardTag);
 
     okButton->setPosition(visible.width / 2, layout::kButtonY);
-    okButton->addClickEventListener([this](engine::Ref*) {
-        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-        hide();
-    });
     container->addChild(okButton, 0, kOkButtonTag);
 
     twitterButton->setScale(layout::kTwitterScale);
     twitterButton->setPosition(layout::kTwitterX, layout::kButtonY);
-    twitterButton->addClickEventListener([](engine::Ref*) {
-        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-        Share::twitter(kShareText, kSharePicture, BuildSettings::kStoreUrl);
-    });
     container->addChild(twitterButton, 0, kTwitterButtonTag);
 
-    for (engine::Button* button : {okButton, twitterButton}) {
-        button->setZoomScale(0);
-        button->setVisible(false);
-    }
+    for (engine::Button* button : {okButton, twitterButton}) button->setVisible(false);
     addChild(container);
     ModalPattern::swallowTouches(this);
     return true;

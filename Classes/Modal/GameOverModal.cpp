@@ -2,6 +2,7 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
@@ -30,25 +31,26 @@ bool GameOverModal::init() {
     ModalPattern::addDimLayer(this);
 
     chara = engine::Sprite::create("gameover_chara.png");
-    retryButton = engine::Button::create("gameover_btn_retry.png");
-    backButton = engine::Button::create("gameover_btn_back.png");
+    auto hideBy = [this](kBtnType type) {
+        return [this, type] {
+            SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+            hide(type);
+        };
+    };
+    retryButton = GameButton::create("gameover_btn_retry.png", hideBy(kBtnType::Retry));
+    backButton = GameButton::create("gameover_btn_back.png", hideBy(kBtnType::Back));
 
     chara->setPosition(size.width / 2, size.height / 2 + layout::kCharaLift);
     addChild(chara, layout::kCharaZ);
 
-    auto placeButton = [this](engine::Button* button, kBtnType type, const engine::Node* above, float gap) {
-        button->setZoomScale(0);
+    auto placeButton = [this](engine::Button* button, const engine::Node* above, float gap) {
         button->setVisible(false);
-        button->addClickEventListener([this, type](engine::Ref*) {
-            SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-            hide(type);
-        });
         button->setPosition(above->getPositionX(),
                             above->getPositionY() - above->getContentSize().height / 2 - gap);
         addChild(button, layout::kButtonZ);
     };
-    placeButton(retryButton, kBtnType::Retry, chara, layout::kRetryGap);
-    placeButton(backButton, kBtnType::Back, retryButton, layout::kBackGap);
+    placeButton(retryButton, chara, layout::kRetryGap);
+    placeButton(backButton, retryButton, layout::kBackGap);
 
     ModalPattern::swallowTouches(this);
     setCascadeOpacityEnabled(true);

@@ -3,6 +3,7 @@
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
 
@@ -41,13 +42,11 @@ bool HelpModal::init() {
     text->setPosition(size.width / 2, size.height / 2 + layout::kTextLift);
     picture->addChild(text);
 
-    auto* close = engine::Button::create("help_btn_close.png");
-    close->setZoomScale(0);
-    close->setPosition(size.width / 2, layout::kCloseButtonY);
-    close->addClickEventListener([this](engine::Ref*) {
+    auto* close = GameButton::create("help_btn_close.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         hide();
     });
+    close->setPosition(size.width / 2, layout::kCloseButtonY);
     picture->addChild(close, 0, kCloseButtonTag);
 
     addChild(panel);

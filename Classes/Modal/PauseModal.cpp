@@ -2,6 +2,7 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Button.h"
 
@@ -24,9 +25,7 @@ bool PauseModal::init() {
 
     using Operation = void (PauseModalDelegate::*)();
     auto addButton = [this](const char* picture, Operation operation) {
-        auto* button = engine::Button::create(picture);
-        button->setZoomScale(0);
-        button->addClickEventListener([this, operation](engine::Ref*) {
+        auto* button = GameButton::create(picture, [this, operation] {
             if (delegate) {
                 SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
                 (delegate->*operation)();

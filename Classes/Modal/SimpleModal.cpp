@@ -3,6 +3,7 @@
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
 #include "Modal/ModalPattern.h"
+#include "UI/GameButton.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
 #include "engine/app/Director.h"
@@ -32,7 +33,7 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
     box = engine::NineSliceSprite::create("modal_bg.png");
     auto* label = ModalCard::textLabel(
         text, TextBoxes::Box{layout::kFontSize, boxWidth - layout::kTextInset, layout::kLineHeight, false});
-    okButton = engine::Button::create("modal_btn_ok.png");
+    okButton = GameButton::create("modal_btn_ok.png", [this] { hide([this] { notifyOk(); }); });
     if (!label) return false;
     box->setPosition(visible.width / 2, visible.height / 2);
     panel->addChild(box, 0, kBoxTag);
@@ -45,19 +46,15 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
     label->setPosition(boxWidth / 2, boxHeight - textHeight / 2 - layout::kPadding);
     box->addChild(label);
     const float buttonY = label->getPositionY() - textHeight / 2 - layout::kGap - okHeight / 2;
-    okButton->setZoomScale(0);
     okButton->setPosition(boxWidth / 2 + (withCancel ? layout::kButtonShift : 0), buttonY);
-    okButton->addClickEventListener([this](engine::Ref*) { hide([this] { notifyOk(); }); });
     box->addChild(okButton);
 
     if (withCancel) {
-        cancelButton = engine::Button::create("modal_btn_cancel.png");
-        cancelButton->setZoomScale(0);
-        cancelButton->setPosition(boxWidth / 2 - layout::kButtonShift, buttonY);
-        cancelButton->addClickEventListener([this](engine::Ref*) {
+        cancelButton = GameButton::create("modal_btn_cancel.png", [this] {
             SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
             hide([] {});
         });
+        cancelButton->setPosition(boxWidth / 2 - layout::kButtonShift, buttonY);
         box->addChild(cancelButton);
     }
 

@@ -8,6 +8,7 @@
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/SelectContrioScene.h"
+#include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "Util/Const.h"
 #include "Util/UtilColor.h"
@@ -64,26 +65,21 @@ bool Debug_LoadContrioScene::init(const std::string& address) {
     }
     addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255)));
 
-    skipButton = engine::Button::create("debug_btn_no_loading_start.png");
-    startButton = engine::Button::create("debug_btn_start.png");
-    if (!skipButton || !startButton) return false;
-    skipButton->setZoomScale(0);
-    skipButton->setPosition(visibleWidth / 2, visibleHeight / 2 - layout::kButtonOffsetY);
-    skipButton->addClickEventListener([this](engine::Ref*) {
+    skipButton = GameButton::create("debug_btn_no_loading_start.png", [this] {
         PresentDataManager::getInstance()->useLocalData(false);
         ContrioDataManager::getInstance()->useLocalData(false);
         start();
     });
+    skipButton->setPosition(visibleWidth / 2, visibleHeight / 2 - layout::kButtonOffsetY);
     addChild(skipButton);
-    startButton->setZoomScale(0);
-    startButton->setPosition(visibleWidth / 2, visibleHeight / 2 + layout::kButtonOffsetY);
-    startButton->addClickEventListener([this](engine::Ref*) {
+    startButton = GameButton::create("debug_btn_start.png", [this] {
         startButton->setVisible(false);
         skipButton->setVisible(false);
         PresentDataManager::getInstance()->useLocalData(false);
         ContrioDataManager::getInstance()->useLocalData(false);
         loadStart();
     });
+    startButton->setPosition(visibleWidth / 2, visibleHeight / 2 + layout::kButtonOffsetY);
     addChild(startButton);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/SelectContrioScene.h"
+#include "UI/GameButton.h"
 #include "UI/UIHyoukaManNode.h"
 #include "UI/UIMicManNode.h"
 #include "UI/UIPlayStage.h"
@@ -191,12 +192,10 @@ void ResultScene::drawStart() {
                                               [this] { onClickBack(); }};
     const float listBottom = endingList->getPositionY() - endingList->getContentSize().height / 2;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        auto* button = engine::Button::create(pictures[i]);
-        button->setZoomScale(0);
+        auto* button = GameButton::create(pictures[i], handlers[i]);
         button->setPosition(w / 2 + (static_cast<float>(i) - 1) * layout::kButtonSpacing,
                             listBottom - layout::kButtonsBelowList);
         button->setScale(0);
-        button->addClickEventListener([handler = handlers[i]](engine::Ref*) { handler(); });
         addChild(button, layout::kButtonZ);
         buttons[i] = button;
     }
