@@ -40,6 +40,7 @@ using S = PlayState;
 
 constexpr int kHallStage = 4;        // tests/fixtures/play/hall.json
 constexpr int kPastTheEndStage = 6;  // tests/fixtures/play/past_the_end.json
+constexpr int kLockedStage = 7;      // tests/fixtures/play/locked.json
 constexpr int kEmptyStage = 17;      // an empty file: the empty record
 constexpr float kFrame = 1.0f / 60;
 // Nothing on the play screen takes a tap here: the scene's own listener gets it.
@@ -108,6 +109,7 @@ protected:
         ScreenTest::SetUp();
         putInWritable("contrio_4.json", testsupport::readFixture("play/hall.json"));
         putInWritable("contrio_6.json", testsupport::readFixture("play/past_the_end.json"));
+        putInWritable("contrio_7.json", testsupport::readFixture("play/locked.json"));
         putInWritable("contrio_17.json", "");
         previousSink = engine::setLogSink([this](engine::LogPriority, std::string_view, std::string_view message) {
             logLines.emplace_back(message);
@@ -771,6 +773,22 @@ TEST_F(PlaySceneTest, TogglesFlipTheirSettingAndTakeTheTap) {
     EXPECT_EQ(clicks(), 3);
     EXPECT_EQ(play->getState(), S::WaitLine);
     EXPECT_EQ(play->getCommentIndex(), 0);
+}
+
+// A question whose every option needs an item the player does not hold:
+// the modal opens with no card, and nothing can be chosen.
+TEST_F(PlaySceneTest, QuestionWithEveryOptionLockedOffersNothing) {
+    ASSERT_NE(openAtFirstLine(kLockedStage), nullptr);
+    ASSERT_EQ(play->getState(), S::WaitQuestion);
+    openQuestion();
+    SelectOptionModal* modal = play->getAnswerModal();
+    ASSERT_NE(modal, nullptr);
+    EXPECT_TRUE(modal->getCardViews().empty());
+    headless.stepFor(1.0f);
+    tapScreen();
+    headless.stepFor(1.0f);
+    EXPECT_EQ(play->getState(), S::Answering);
+    EXPECT_EQ(play->getAnswerModal(), modal);
 }
 
 }  // namespace
