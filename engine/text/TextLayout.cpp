@@ -13,14 +13,30 @@ bool isCjk(char32_t c) {
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
-// Characters that must not begin a line (closing marks) or end one (opening marks).
+// Characters that must not begin a line (closing marks). A switch: the
+// compiler makes it a jump table or a short search instead of a scan.
 bool isClosing(char32_t c) {
-    static const std::u32string closing = U",.!?;:)]}%'\"、。，．！？；：」』）》〉】〕”’…—～·ー";
-    return closing.find(c) != std::u32string::npos;
+    switch (c) {
+    case U',': case U'.': case U'!': case U'?': case U';': case U':': case U')': case U']': case U'}':
+    case U'%': case U'\'': case U'"':
+    case U'、': case U'。': case U'，': case U'．': case U'！': case U'？': case U'；': case U'：':
+    case U'」': case U'』': case U'）': case U'》': case U'〉': case U'】': case U'〕': case U'”': case U'’':
+    case U'…': case U'—': case U'～': case U'·': case U'ー':
+        return true;
+    default:
+        return false;
+    }
 }
+
+// Characters that must not end a line (opening marks).
 bool isOpening(char32_t c) {
-    static const std::u32string opening = U"([{「『（《〈【〔“‘";
-    return opening.find(c) != std::u32string::npos;
+    switch (c) {
+    case U'(': case U'[': case U'{': case U'「': case U'『': case U'（': case U'《': case U'〈': case U'【':
+    case U'〔': case U'“': case U'‘':
+        return true;
+    default:
+        return false;
+    }
 }
 
 }  // namespace
