@@ -78,6 +78,9 @@ TEST(InputScriptPlay, InputsLandInTheFrameThatReachesTheirTime) {
     EXPECT_EQ(play("drag 0 0 60 0 0.05\nshot s.png\n", 10),
               (std::vector<std::string>{"1 began 0", "1 moved 20", "2 moved 40", "3 ended 60", "3 shot s.png",
                                         "finished"}));
+    // A shot is taken before the commands after it, which land in the next frame; waits keep their time.
+    EXPECT_EQ(play("wait 0.05\nshot a.png\ntap 7 7\nwait 0.05\nshot b.png\n", 10),
+              (std::vector<std::string>{"3 shot a.png", "4 began 7", "4 ended 7", "6 shot b.png", "finished"}));
     // Quit stops the script even with commands left.
     EXPECT_EQ(play("quit\ntap 1 1\n", 5), (std::vector<std::string>{"finished"}));
 }

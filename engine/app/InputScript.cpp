@@ -128,8 +128,9 @@ void InputScriptPlayer::runDue(double frameEnd) {
                 dragStart_ = due_;
                 break;
             case InputCommand::Kind::Shot:
+                // The frame is taken as the commands before the shot left it: the rest wait for the next frame.
                 if (hooks_.shot) hooks_.shot(command.file);
-                break;
+                return;
             case InputCommand::Kind::Quit:
                 quit_ = true;
                 break;

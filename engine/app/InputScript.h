@@ -4,7 +4,8 @@
 //   wait SECONDS                  let that much game time pass
 //   tap X Y                       a touch that begins and ends in one frame
 //   drag X1 Y1 X2 Y2 SECONDS      a touch moved in a straight line over that time
-//   shot FILE.png                 write the next frame drawn to FILE (the rest of the line)
+//   shot FILE.png                 write the frame to FILE (the rest of the line) as the
+//                                 commands before it left it; later ones wait a frame
 //   quit                          stop after the current frame
 // '#' starts a comment; blank lines are skipped. Commands run one after
 // another: only wait and drag take time.

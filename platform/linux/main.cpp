@@ -87,7 +87,8 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--resources" && hasValue) {
-            options.resourcesDir = argv[++i];
+            // Found files are read back by their full path; a relative one would be taken for a bare name.
+            options.resourcesDir = std::filesystem::absolute(argv[++i]).lexically_normal().string();
             resourcesGiven = true;
         } else {
             usage();
