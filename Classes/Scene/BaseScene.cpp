@@ -6,11 +6,7 @@
 BaseScene::BaseScene() : visibleSize(engine::Director::getInstance()->getVisibleSize()) {}
 
 engine::Scene* BaseScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    BaseScene* layer = BaseScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(BaseScene::create());
 }
 
 BaseScene* BaseScene::create() {

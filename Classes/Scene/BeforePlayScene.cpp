@@ -45,11 +45,7 @@ BeforePlayScene::BeforePlayScene() { SoundManager::getInstance()->preloadSoundEf
 BeforePlayScene::~BeforePlayScene() { SoundManager::getInstance()->unloadSoundEffect(SoundConst::SeText); }
 
 engine::Scene* BeforePlayScene::createScene(int contrioId) {
-    engine::Scene* scene = engine::Scene::create();
-    BeforePlayScene* layer = BeforePlayScene::create(contrioId);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(BeforePlayScene::create(contrioId));
 }
 
 BeforePlayScene* BeforePlayScene::create(int contrioId) {

@@ -40,11 +40,7 @@ Debug_LoadContrioScene::Debug_LoadContrioScene() {
 engine::Scene* Debug_LoadContrioScene::createScene() { return createScene(BuildSettings::kStageDataUrl); }
 
 engine::Scene* Debug_LoadContrioScene::createScene(const std::string& serviceAddress) {
-    engine::Scene* scene = engine::Scene::create();
-    Debug_LoadContrioScene* layer = Debug_LoadContrioScene::create(serviceAddress);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(Debug_LoadContrioScene::create(serviceAddress));
 }
 
 Debug_LoadContrioScene* Debug_LoadContrioScene::create(const std::string& serviceAddress) {

@@ -45,11 +45,7 @@ const std::array<std::string, LoadingScene::kTipCount>& LoadingScene::getTips() 
 }
 
 engine::Scene* LoadingScene::createScene(int contrioId) {
-    engine::Scene* scene = engine::Scene::create();
-    LoadingScene* layer = LoadingScene::create(contrioId);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(LoadingScene::create(contrioId));
 }
 
 LoadingScene* LoadingScene::create(int contrioId) {

@@ -12,6 +12,7 @@
 #include "Scene/LoadingScene.h"
 #include "Scene/ResultScene.h"
 #include "Scene/SelectContrioScene.h"
+#include "UI/GameButton.h"
 #include "UI/UIFukidashiNode.h"
 #include "UI/UIPlayGauge.h"
 #include "UI/UIPlayStage.h"
@@ -118,11 +119,7 @@ const Comment* commentAt(const Contrio& stage, int index) {
 }  // namespace PlayFlow
 
 engine::Scene* PlayScene::createScene(int contrioId) {
-    engine::Scene* scene = engine::Scene::create();
-    PlayScene* layer = PlayScene::create(contrioId);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(PlayScene::create(contrioId));
 }
 
 PlayScene* PlayScene::create(int contrioId) {
@@ -193,11 +190,9 @@ bool PlayScene::drawStart() {
                                toggleY);
 
     if (UserDataManager::getAlreadyTutorial()) {
-        pauseButton = engine::Button::create("play_btn_pause.png");
-        pauseButton->setZoomScale(0);
+        pauseButton = GameButton::create("play_btn_pause.png", [this] { onClickPause(); });
         const engine::Size size = pauseButton->getContentSize();
         pauseButton->setPosition(size.width / 2 + layout::kPauseMargin, height - size.height / 2 - layout::kPauseMargin);
-        pauseButton->addClickEventListener([this](engine::Ref*) { onClickPause(); });
         addChild(pauseButton, layout::kZButtons);
     }
     return true;
@@ -205,6 +200,7 @@ bool PlayScene::drawStart() {
 
 engine::Button* PlayScene::addToggleButton(const char* onPicture, const char* offPicture, bool (*isOn)(),
                                            void (*setOn)(bool)) {
+    // Built by hand rather than by GameButton: the handler changes the button's own picture.
     auto* button = engine::Button::create(isOn() ? onPicture : offPicture);
     button->setZoomScale(0);
     button->addClickEventListener([=](engine::Ref*) {

@@ -90,11 +90,7 @@ std::string withTitle(const char* format, const std::string& title) {
 }  // namespace
 
 engine::Scene* ResultScene::createScene(int contrioId, ContrioGrade grade) {
-    engine::Scene* scene = engine::Scene::create();
-    ResultScene* layer = ResultScene::create(contrioId, grade);
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(ResultScene::create(contrioId, grade));
 }
 
 ResultScene* ResultScene::create(int contrioId, ContrioGrade grade) {

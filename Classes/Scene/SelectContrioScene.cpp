@@ -37,11 +37,7 @@ constexpr const char* kCaption = "会一览";
 SelectContrioScene::SelectContrioScene() { SoundManager::getInstance()->preloadBgm(SoundConst::Bgm); }
 
 engine::Scene* SelectContrioScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    SelectContrioScene* layer = SelectContrioScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(SelectContrioScene::create());
 }
 
 SelectContrioScene* SelectContrioScene::create() {

@@ -59,11 +59,7 @@ engine::Sequence* flashBlink() {
 TitleScene::TitleScene() { SoundManager::getInstance()->preloadBgm(SoundConst::BgmTitle); }
 
 engine::Scene* TitleScene::createScene() {
-    engine::Scene* scene = engine::Scene::create();
-    TitleScene* layer = TitleScene::create();
-    if (!scene || !layer) return nullptr;
-    scene->addChild(layer);
-    return scene;
+    return engine::Scene::createWith(TitleScene::create());
 }
 
 TitleScene* TitleScene::create() {

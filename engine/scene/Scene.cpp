@@ -20,6 +20,13 @@ Scene* Scene::create() {
     return autoreleaseIfBuilt(scene, scene->init());
 }
 
+Scene* Scene::createWith(Node* layer) {
+    if (!layer) return nullptr;
+    Scene* scene = create();
+    scene->addChild(layer);
+    return scene;
+}
+
 bool Scene::init() {
     if (!Node::init()) return false;
     makeFullScreen(*this);

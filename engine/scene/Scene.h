@@ -9,6 +9,8 @@ namespace engine {
 class Scene : public Node {
 public:
     static Scene* create();
+    // A scene holding `layer`; nullptr when `layer` is null (its build failed).
+    static Scene* createWith(Node* layer);
     bool init() override;
 
 protected:
