@@ -1,6 +1,8 @@
 // Batching and statistics on the null device, and texture loading headless.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/render/ClippingNode.h"
@@ -108,6 +110,88 @@ TEST_F(RenderBatching, QuadsOutsideTheScreenOrTheScissorAreDropped) {
     EXPECT_EQ(frame().quads, 0u);
     hidden->setPosition(50, 50);
     EXPECT_EQ(frame().quads, 1u);
+}
+
+// A picture that counts how often it is drawn.
+class CountingSprite : public Sprite {
+public:
+    static CountingSprite* create(const std::string& picture) {
+        auto* sprite = new CountingSprite();
+        return autoreleaseIfBuilt(sprite, sprite->initWithTexture(TextureCache::getInstance()->addImage(picture),
+                                                                   Rect(0, 0, 8, 8)));
+    }
+    void draw(Renderer& renderer, const AffineTransform& transform) override {
+        ++draws;
+        Sprite::draw(renderer, transform);
+    }
+    int draws = 0;
+};
+
+TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
+    // Cells 8 high every 100 in a 100-high view: one in view at a time.
+    ScrollView* list = ScrollView::create();
+    list->setContentSize(Size(100, 100));
+    list->setInnerContainerSize(Size(100, 1000));
+    std::vector<CountingSprite*> cells;
+    for (int i = 0; i < 10; ++i) {
+        Node* cell = Node::create();  // no size of its own: its picture gives its bounds
+        cell->setPosition(50, 50 + 100 * i);
+        CountingSprite* picture = CountingSprite::create(red_);
+        cell->addChild(picture);
+        list->addChild(cell);
+        cells.push_back(picture);
+    }
+    scene_->addChild(list);
+    frame();
+    list->setContentOffset(Vec2(0, -400));
+    frame();
+    std::vector<int> draws;
+    for (CountingSprite* cell : cells) draws.push_back(cell->draws);
+    EXPECT_EQ(draws, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+
+    // A clipping node skips what lies outside its stencil, unless inverted.
+    ClippingNode* clip = ClippingNode::create(Sprite::create(red_));
+    clip->setPosition(300, 300);
+    CountingSprite* inside = CountingSprite::create(red_);
+    CountingSprite* outside = CountingSprite::create(red_);
+    outside->setPosition(200, 0);
+    clip->addChild(inside);
+    clip->addChild(outside);
+    scene_->addChild(clip);
+    frame();
+    EXPECT_EQ(inside->draws, 1);
+    EXPECT_EQ(outside->draws, 0);
+    clip->setInverted(true);
+    frame();
+    EXPECT_EQ(outside->draws, 1);
+}
+
+TEST_F(RenderBatching, LargeOpaqueQuadsAreDrawnWithoutBlending) {
+    struct Case {
+        const char* name;
+        Color4B layer;
+        Size size;
+        unsigned unblended;
+    };
+    const Case cases[] = {
+        {"OpaqueFullScreen", Color4B(10, 20, 30, 255), Size(640, 1136), 1},
+        {"Translucent", Color4B(10, 20, 30, 128), Size(640, 1136), 0},
+        {"OpaqueButSmall", Color4B(10, 20, 30, 255), Size(100, 100), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        scene_->addChild(ColorLayer::create(c.layer, c.size.width, c.size.height));
+        EXPECT_EQ(frame().unblendedQuads, c.unblended);
+    }
+    // A picture with a transparent texel blends however large it is drawn.
+    scene_->removeAllChildren();
+    Image holed = Image::generate(2, 2, [](int x, int y) { return x + y == 0 ? Color4B(0, 0, 0, 0) : Color4B(9, 9, 9, 255); });
+    Sprite* picture = Sprite::createWithTexture(Texture2D::createWithImage(std::move(holed)));
+    picture->setScale(600);
+    picture->setPosition(320, 568);
+    scene_->addChild(picture);
+    EXPECT_EQ(frame().unblendedQuads, 0u);
 }
 
 TEST_F(RenderBatching, GlyphsRasterisedBetweenFramesCountInTheNextFrame) {

@@ -15,6 +15,8 @@ ClippingNode::~ClippingNode() = default;
 
 bool ClippingNode::initWithStencil(Node* stencil) {
     if (!Node::init()) return false;
+    // Children wholly outside the stencil are not visited.
+    setCullsChildren(true);
     setStencil(stencil);
     return true;
 }
@@ -52,7 +54,12 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
     renderer.beginStencilMask(alphaThreshold_);
     stencil_->visit(renderer, transform);
     renderer.beginStencilContent(inverted_);
+    // Shown only inside the stencil's shape, which lies in its box (outside when inverted: anywhere).
+    Rect shape;
+    const bool narrowed = !inverted_ && stencil_->subtreeBounds(transform.concat(stencil_->getNodeToParentTransform()), shape);
+    if (narrowed) renderer.pushVisibleArea(shape);
     Node::visit(renderer, parentTransform);
+    if (narrowed) renderer.popVisibleArea();
     renderer.endStencilContent();
     stencil_->visit(renderer, transform);
     renderer.endStencilMask();

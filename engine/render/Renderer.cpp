@@ -17,6 +17,8 @@ unsigned g_nextSerial = 1;
 
 // uint16_t indices cap a batch.
 constexpr std::size_t kMaxBatchVertices = 65532;
+// Opaque quads covering at least 1 / this of the target are drawn without blending.
+constexpr float kUnblendedShareOfTarget = 4.0f;
 
 uint8_t mulDiv255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
@@ -68,9 +70,10 @@ Renderer* Renderer::current() { return g_current; }
 
 Texture2D* Renderer::getWhiteTexture() {
     if (!white_) {
-        white_ = Texture2D::createEmpty(1, 1);
-        const uint8_t opaque[4] = {255, 255, 255, 255};
-        white_->updateRegion(0, 0, 1, 1, opaque);
+        Image white;
+        white.width = white.height = 1;
+        white.rgba = {255, 255, 255, 255};
+        white_ = Texture2D::createWithImage(std::move(white), true);
         white_->setLinearFilter(false);
         white_->retain();
     }
@@ -124,6 +127,7 @@ void Renderer::endFrame() {
     totals_.framebufferSwitches += stats_.framebufferSwitches;
     totals_.glyphsRasterised += stats_.glyphsRasterised;
     totals_.quads += stats_.quads;
+    totals_.unblendedQuads += stats_.unblendedQuads;
 }
 
 void Renderer::countGlyphsRasterised(unsigned count) {
@@ -203,10 +207,20 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
 }
 
+bool Renderer::drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const {
+    // Opaque texels under an opaque colour cover what is below exactly as
+    // blending would; only large quads are worth the batch they break.
+    if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED) || !texture.isOpaque()) return false;
+    if (q.bl.color.a != 255 || q.br.color.a != 255 || q.tl.color.a != 255 || q.tr.color.a != 255) return false;
+    const Rect& target = top().designArea;
+    return area * kUnblendedShareOfTarget >= target.size.width * target.size.height;
+}
+
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
     if (!texture) texture = getWhiteTexture();
     const Rect& visible = top().visibleAreas.back();
     bool stateReady = false;
+    bool runUnblended = false;
     for (std::size_t k = 0; k < count; ++k) {
         const Quad& q = quads[k];
         const float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
@@ -216,13 +230,16 @@ void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t coun
         if (x1 < visible.getMinX() || x0 > visible.getMaxX() || y1 < visible.getMinY() || y0 > visible.getMaxY()) {
             continue;
         }
-        if (!stateReady) {
+        const bool unblended = drawsUnblended(*texture, q, blend, (x1 - x0) * (y1 - y0));
+        if (!stateReady || unblended != runUnblended) {
             // A run that is wholly culled never touches the batch or the texture.
-            const DrawState state = currentState(texture->prepare(*this), blend);
+            const DrawState state = currentState(texture->prepare(*this), unblended ? BlendFunc::DISABLE : blend);
             if (!(state == batchState_)) flush();
             batchState_ = state;
             stateReady = true;
+            runUnblended = unblended;
         }
+        if (unblended) ++stats_.unblendedQuads;
         if (batchVertices_.size() + 4 > kMaxBatchVertices) flush();
         const auto base = uint16_t(batchVertices_.size());
         batchVertices_.insert(batchVertices_.end(), {q.bl, q.br, q.tl, q.tr});
@@ -287,6 +304,31 @@ void Renderer::popScissor() {
     }
     t.scissors.pop_back();
     t.visibleAreas.pop_back();
+}
+
+void Renderer::pushVisibleArea(const Rect& area) {
+    TargetState& t = top();
+    const Rect& outer = t.visibleAreas.back();
+    const float x0 = std::max(area.getMinX(), outer.getMinX()), y0 = std::max(area.getMinY(), outer.getMinY());
+    const float x1 = std::min(area.getMaxX(), outer.getMaxX()), y1 = std::min(area.getMaxY(), outer.getMaxY());
+    t.visibleAreas.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+}
+
+void Renderer::popVisibleArea() {
+    TargetState& t = top();
+    // The target's own area stays.
+    if (t.visibleAreas.size() <= 1 + t.scissors.size()) {
+        log("renderer: popVisibleArea without pushVisibleArea");
+        return;
+    }
+    t.visibleAreas.pop_back();
+}
+
+bool Renderer::isVisible(const Rect& area) const {
+    const Rect& visible = top().visibleAreas.back();
+    return visible.size.width > 0 && visible.size.height > 0 && area.getMaxX() >= visible.getMinX() &&
+           area.getMinX() <= visible.getMaxX() && area.getMaxY() >= visible.getMinY() &&
+           area.getMinY() <= visible.getMaxY();
 }
 
 void Renderer::beginStencilMask(float alphaThreshold) {

@@ -28,6 +28,8 @@ struct RenderStats {
     unsigned framebufferSwitches = 0;
     unsigned glyphsRasterised = 0;
     unsigned quads = 0;
+    // Quads drawn with blending off (opaque and large).
+    unsigned unblendedQuads = 0;
 };
 
 // Four corners of a textured rectangle.
@@ -98,6 +100,12 @@ public:
     // the target), intersected with the enclosing scissor.
     void pushScissor(const AffineTransform& transform, const Rect& rect);
     void popScissor();
+    // Narrows what counts as visible to `area` (target design space) without a
+    // scissor, for clipping the stencil does; quads and subtrees outside are dropped.
+    void pushVisibleArea(const Rect& area);
+    void popVisibleArea();
+    // Whether any of `area` (target design space) can show.
+    bool isVisible(const Rect& area) const;
     // Stencil clipping, nestable: draws between beginStencilMask() and
     // beginStencilContent() shape the mask (texels with alpha above
     // `alphaThreshold` count; >= 1 means whole quads); draws up to
@@ -147,6 +155,8 @@ private:
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
     DrawState currentState(DeviceTexture texture, const BlendFunc& blend) const;
+    // Whether quad `q` of `texture`, covering `area` design units, goes without blending.
+    bool drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const;
     void bindTarget(DeviceTarget target);
     void applyViewport(const TargetState& state);
     PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;

@@ -16,6 +16,13 @@ Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
     texture->width_ = image.width;
     texture->height_ = image.height;
     texture->pixels_ = std::move(image.rgba);
+    texture->opaque_ = true;
+    for (std::size_t i = 3; i < texture->pixels_.size(); i += 4) {
+        if (texture->pixels_[i] != 255) {
+            texture->opaque_ = false;
+            break;
+        }
+    }
     return autoreleaseIfBuilt(texture, true);
 }
 
@@ -42,6 +49,7 @@ void Texture2D::releaseDeviceTexture() {
 void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * 4) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
+    opaque_ = false;  // not worth a scan: only atlases are written this way
     for (int row = 0; row < h; ++row) {
         std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4, rgba + std::size_t(row) * w * 4,
                     std::size_t(w) * 4);

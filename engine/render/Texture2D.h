@@ -29,6 +29,8 @@ public:
     int getPixelsHigh() const { return height_; }
     // Size in design units (one texel per design unit).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // Every texel fully opaque (known for pictures; false for textures made empty or render targets).
+    bool isOpaque() const { return opaque_; }
     // Premultiplied pixels, top row first; empty once a file texture is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
 
@@ -62,6 +64,7 @@ protected:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
     bool linear_ = true;
+    bool opaque_ = false;
     std::string path_;
 
     unsigned rendererSerial_ = 0;

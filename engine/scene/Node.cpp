@@ -10,6 +10,7 @@
 #include "engine/app/Scheduler.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -191,9 +192,12 @@ void Node::setRotation(float degrees) {
 AffineTransform Node::getNodeToParentTransform() const {
     // Scale and rotate about the anchor, then put the anchor on the position
     // (or, when the anchor is ignored, the bottom-left corner).
-    const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
-    const float cosine = std::cos(radians);
-    const float sine = std::sin(radians);
+    float cosine = 1.0f, sine = 0.0f;
+    if (rotation_ != 0.0f) {
+        const float radians = rotation_ * std::numbers::pi_v<float> / 180.0f;
+        cosine = std::cos(radians);
+        sine = std::sin(radians);
+    }
     const Vec2 anchor = getAnchorPointInPoints();
     const Vec2 pivot = ignoreAnchorPointForPosition_ ? position_ + anchor : position_;
     AffineTransform t;
@@ -353,9 +357,44 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     sortChildrenIfNeeded();
     // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, transform);
+    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(*children_[i], renderer, transform);
     draw(renderer, transform);
-    for (; i < children_.size(); ++i) children_[i]->visit(renderer, transform);
+    for (; i < children_.size(); ++i) visitChild(*children_[i], renderer, transform);
+}
+
+void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform) {
+    if (cullsChildren_ && child.visible_) {
+        Rect bounds;
+        const AffineTransform childTransform = transform.concat(child.getNodeToParentTransform());
+        if (!child.subtreeBounds(childTransform, bounds)) return;
+        // Glyphs and warps may reach a little past their boxes.
+        constexpr float kMargin = 8.0f;
+        bounds = Rect(bounds.origin.x - kMargin, bounds.origin.y - kMargin, bounds.size.width + 2 * kMargin,
+                      bounds.size.height + 2 * kMargin);
+        if (!renderer.isVisible(bounds)) return;
+    }
+    child.visit(renderer, transform);
+}
+
+bool Node::subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const {
+    bool any = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto add = [&](const Rect& r) {
+        if (!any) {
+            x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+        x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+    };
+    if (contentSize_.width > 0 && contentSize_.height > 0) add(toTarget.applyToRect(Rect(Vec2(), contentSize_)));
+    for (const Node* child : children_) {
+        Rect inner;
+        if (child->subtreeBounds(toTarget.concat(child->getNodeToParentTransform()), inner)) add(inner);
+    }
+    if (any) bounds = Rect(x0, y0, x1 - x0, y1 - y0);
+    return any;
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -137,6 +137,12 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     // Draws the node's own content; `transform` maps its space to the screen.
     virtual void draw(Renderer& renderer, const AffineTransform& transform);
+    // When on, visit() skips a child whose whole subtree lies outside what the
+    // renderer can show (lists and clipped areas, which hold many off-view children).
+    void setCullsChildren(bool culls) { cullsChildren_ = culls; }
+    // The box around this node's content and all its descendants' (visible or
+    // not), mapped by `toTarget`; false when none of them has a size.
+    bool subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const;
 
     // The scene this node is attached to, or nullptr.
     Scene* getScene() const;
@@ -149,6 +155,7 @@ protected:
     ~Node() override;
 
     void sortChildrenIfNeeded() const;
+    void visitChild(Node& child, Renderer& renderer, const AffineTransform& transform);
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
@@ -173,6 +180,7 @@ protected:
     uint8_t displayedOpacity_ = 255;
     Color3B realColor_ = Color3B::WHITE;
     Color3B displayedColor_ = Color3B::WHITE;
+    bool cullsChildren_ = false;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;

@@ -28,6 +28,8 @@ ScrollView* ScrollView::create() {
 bool ScrollView::init() {
     if (!Node::init()) return false;
     container_ = Node::create();
+    // Only the cells in view are visited.
+    container_->setCullsChildren(true);
     Node::addChild(container_, 0);
     listener_ = addTouchListener(this, false);
     // Sees the touches its buttons claim, so a drag that starts on one still scrolls.

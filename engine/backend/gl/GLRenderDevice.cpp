@@ -243,8 +243,12 @@ void GLRenderDevice::clear(const Color4F& color, bool clearColor, bool clearSten
 }
 
 void GLRenderDevice::applyState(const DrawState& state) {
-    glEnable(GL_BLEND);
-    glBlendFunc(toGL(state.blend.src), toGL(state.blend.dst));
+    if (state.blend == BlendFunc::DISABLE) {
+        glDisable(GL_BLEND);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(toGL(state.blend.src), toGL(state.blend.dst));
+    }
     if (state.scissorEnabled) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height);
