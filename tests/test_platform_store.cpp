@@ -300,6 +300,41 @@ TEST_F(PlatformStore, DamagedStoreIsSetAsideExactlyAsItWasWithItsLog) {
     }
 }
 
+// Found by fuzzing: a store file whose probe table had lost its key passed
+// the probe once, then failed it at the next launch and was set aside, so a
+// write that reported landing was gone from view after a restart.
+TEST_F(PlatformStore, FileWhoseTablesAreNotOursIsSetAside) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"probe table without its key",
+         "DROP TABLE open_probe; CREATE TABLE open_probe (n INTEGER PRIMARP KEY, token INTEGER);"
+         "INSERT INTO open_probe VALUES (1, 42);"},
+        {"values table without its key", "DROP TABLE kv; CREATE TABLE kv (key, value);"},
+        {"a trigger that eats writes", "CREATE TRIGGER eat AFTER INSERT ON kv BEGIN DELETE FROM kv; END;"},
+    };
+    for (const auto& [name, sql] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) std::filesystem::remove(entry.path());
+        reopen()->setIntegerForKey("key_a", 1);
+        KeyValueStore::getInstance()->flush();
+        KeyValueStore::close();
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(storePath().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+
+        LogCapture logs;
+        auto* store = reopen();
+        EXPECT_EQ(logs.count("set aside"), 1);
+        store->setIntegerForKey("contrio_grade_1", 2);
+        ASSERT_TRUE(store->flush());
+        for (int launch = 0; launch < 2; ++launch) {
+            EXPECT_EQ(reopen()->getIntegerForKey("contrio_grade_1"), 2) << "launch " << launch;
+        }
+        EXPECT_EQ(logs.count("set aside"), 1);
+        KeyValueStore::close();
+    }
+}
+
 TEST_F(PlatformStore, FlushTellsWhetherTheCommitLanded) {
     auto* store = reopen();
     EXPECT_TRUE(store->flush()) << "nothing to commit";

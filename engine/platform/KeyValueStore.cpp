@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "engine/base/Log.h"
@@ -31,6 +33,10 @@ enum class OpenOutcome {
     Damaged,      // the file itself is broken: set it aside
     Unavailable,  // disk full, I/O error, lock, read-only: leave it for the next launch
 };
+
+// The store's two tables; a file holding anything else is not a store of ours.
+constexpr const char* kValueTable = "kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kProbeTable = "open_probe (n INTEGER PRIMARY KEY, token INTEGER)";
 
 // Only these say the file is broken; every other failure says nothing about it.
 bool isDamage(int code) {
@@ -87,6 +93,32 @@ struct KeyValueStore::Impl {
         return OpenOutcome::Damaged;
     }
 
+    // Every object in the file must be one of our tables as we create them: a
+    // table of another shape or a trigger would make writes land elsewhere.
+    OpenOutcome checkSchema() {
+        sqlite3_stmt* objects = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master", -1, &objects, nullptr) != SQLITE_OK) {
+            return failed("schema check");
+        }
+        const std::string expected[] = {std::string("CREATE TABLE ") + kValueTable,
+                                        std::string("CREATE TABLE ") + kProbeTable};
+        int step = SQLITE_ROW;
+        std::string stranger;
+        while (stranger.empty() && (step = sqlite3_step(objects)) == SQLITE_ROW) {
+            const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(objects, 1));
+            if (!sql || std::find(std::begin(expected), std::end(expected), sql) == std::end(expected)) {
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(objects, 0));
+                stranger = name ? name : "(unnamed)";
+            }
+        }
+        sqlite3_finalize(objects);
+        if (!stranger.empty()) {
+            lastError = "schema check: unexpected object " + stranger;
+            return OpenOutcome::Damaged;
+        }
+        return step == SQLITE_DONE ? OpenOutcome::Ready : failed("schema check");
+    }
+
     // A commit that must land and read back, or the store cannot keep progress.
     OpenOutcome probeWrite() {
         sqlite3_int64 token = 0;
@@ -94,8 +126,8 @@ struct KeyValueStore::Impl {
         sqlite3_stmt* write = nullptr;
         sqlite3_stmt* read = nullptr;
         OpenOutcome outcome = OpenOutcome::Ready;
-        if (exec("BEGIN IMMEDIATE") != SQLITE_OK ||
-            sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO open_probe (n, token) VALUES (1, ?1)", -1, &write,
+        if (exec("BEGIN IMMEDIATE") != SQLITE_OK || exec("DELETE FROM open_probe") != SQLITE_OK ||
+            sqlite3_prepare_v2(db, "INSERT INTO open_probe (n, token) VALUES (1, ?1)", -1, &write,
                                nullptr) != SQLITE_OK ||
             sqlite3_bind_int64(write, 1, token) != SQLITE_OK || sqlite3_step(write) != SQLITE_DONE ||
             exec("COMMIT") != SQLITE_OK) {
@@ -114,7 +146,7 @@ struct KeyValueStore::Impl {
     }
 
     OpenOutcome prepareStatements() {
-        if (exec("CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID") != SQLITE_OK ||
+        if (exec((std::string("CREATE TABLE IF NOT EXISTS ") + kValueTable).c_str()) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &select, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
                                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
@@ -131,12 +163,13 @@ struct KeyValueStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // Checked before anything writes, so a damaged file is set aside as it was found.
         if (OpenOutcome checked = checkIntegrity(); checked != OpenOutcome::Ready) return checked;
+        if (OpenOutcome checked = checkSchema(); checked != OpenOutcome::Ready) return checked;
         // WAL with full sync: a commit is on disk when it returns, and a crash
         // mid-write leaves the last commit intact.
         if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
             return failed("journal set-up");
         }
-        if (exec("CREATE TABLE IF NOT EXISTS open_probe (n INTEGER PRIMARY KEY, token INTEGER)") != SQLITE_OK) {
+        if (exec((std::string("CREATE TABLE IF NOT EXISTS ") + kProbeTable).c_str()) != SQLITE_OK) {
             return failed("probe set-up");
         }
         if (OpenOutcome probed = probeWrite(); probed != OpenOutcome::Ready) return probed;

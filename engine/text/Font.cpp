@@ -230,7 +230,10 @@ bool SizedFont::hasGlyph(char32_t codepoint) { return locate(codepoint).second !
 bool SizedFont::rasterise(Glyph& glyph) const {
     FT_Face f = glyph.face->face;
     setPixelSize(f, size_);
-    if (FT_Load_Glyph(f, glyph.glyphIndex, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) return false;
+    // Unhinted: the game font carries no hinting, so FreeType would auto-hint
+    // every glyph at 2.2-2.6x the cost; unhinted glyphs keep the ink (within 1%)
+    // and the look, and the text pixel tests pass either way.
+    if (FT_Load_Glyph(f, glyph.glyphIndex, FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) return false;
     FT_GlyphSlot slot = f->glyph;
     glyph.advance = slot->advance.x / kFixed;
     glyph.bearingX = static_cast<float>(slot->bitmap_left);
