@@ -30,19 +30,37 @@ Color4B brightest(const Image& frame, const Rect& area, int channel) {
     return best;
 }
 
-TEST(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
-    HeadlessApp app(Size(640, 1136));
-    if (!test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
-    FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
-    FileUtils::getInstance()->addSearchPath("fonts");
-    Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
+constexpr const char* kGameFont = "rounded-mplus-1m-bold.ttf";
+const Color4B kBlue(0, 0, 255, 255);
 
-    Label* label = Label::createWithTTF("HH", "rounded-mplus-1m-bold.ttf", 80);
+class LabelPixels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+        FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
+        FileUtils::getInstance()->addSearchPath("fonts");
+        scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
+
+    // A label of `text` in blue, size 80, in the middle of the scene.
+    Label* addBlueLabel(const char* text) {
+        Label* label = Label::createWithTTF(text, kGameFont, 80);
+        if (!label) return nullptr;
+        label->setTextColor(kBlue);
+        label->setPosition(320, 568);
+        scene->addChild(label);
+        return label;
+    }
+
+    HeadlessApp app{Size(640, 1136)};
+    Scene* scene = nullptr;
+};
+
+TEST_F(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
+    Label* label = addBlueLabel("HH");
     ASSERT_NE(label, nullptr);
-    label->setTextColor(Color4B(0, 0, 255, 255));
-    label->setPosition(320, 568);
-    scene->addChild(label);
     label->getLetter(1)->setColor(Color3B{255, 0, 0});  // blue text x red letter = black
 
     const Rect box = label->getBoundingBox();
@@ -50,7 +68,7 @@ TEST(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
     const Rect right(box.getMidX(), box.getMinY(), box.size.width / 2, box.size.height);
     const Image frame = test::drawFrame();
     // The first H is drawn in solid blue somewhere in its half.
-    EXPECT_TRUE(test::near(brightest(frame, left, 2), Color4B(0, 0, 255, 255), 8));
+    EXPECT_TRUE(test::near(brightest(frame, left, 2), kBlue, 8));
     // The second is red times blue: no channel lights up.
     Color4B second = brightest(frame, right, 2);
     EXPECT_LT(second.b, 10);
@@ -61,36 +79,25 @@ TEST(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
     label->getLetter(0)->setVisible(false);
     const Image next = test::drawFrame();
     EXPECT_LT(brightest(next, left, 2).b, 10);
-    EXPECT_TRUE(test::near(brightest(next, right, 2), Color4B(0, 0, 255, 255), 8));
-    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_TRUE(test::near(brightest(next, right, 2), kBlue, 8));
 }
 
-TEST(LabelPixels, LabelStillDrawsAfterTheAtlasReusedItsPage) {
-    HeadlessApp app(Size(640, 1136));
-    if (!test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
-    FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
-    FileUtils::getInstance()->addSearchPath("fonts");
-    Scene* scene = Scene::create();
-    Director::getInstance()->runWithScene(scene);
-    Label* label = Label::createWithTTF("H", "rounded-mplus-1m-bold.ttf", 80);
+TEST_F(LabelPixels, LabelStillDrawsAfterTheAtlasReusedItsPage) {
+    Label* label = addBlueLabel("H");
     ASSERT_NE(label, nullptr);
-    label->setTextColor(Color4B(0, 0, 255, 255));
-    label->setPosition(320, 568);
-    scene->addChild(label);
     const Rect box = label->getBoundingBox();
-    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), Color4B(0, 0, 255, 255), 8));
+    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), kBlue, 8));
 
     // Far more glyphs than the atlas holds go through it, until the label's is gone.
     const Glyph& h = *label->getLayout().letters[0].glyph;
     for (float size = 150; size < 200 && GlyphAtlas::shared().isResident(h); size += 1) {
-        auto large = FontCache::shared().get("rounded-mplus-1m-bold.ttf", size);
+        auto large = FontCache::shared().get(kGameFont, size);
         ASSERT_NE(large, nullptr);
         for (char32_t c = 0x4E00; c < 0x5E00; ++c) large->glyph(c);
     }
     ASSERT_FALSE(GlyphAtlas::shared().isResident(h));
 
-    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), Color4B(0, 0, 255, 255), 8));
-    TextureCache::getInstance()->removeAllTextures();
+    EXPECT_TRUE(test::near(brightest(test::drawFrame(), box, 2), kBlue, 8));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "Manager/DataDownloader.h"
 #include "Util/UtilJson.h"
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 
 namespace {
 

@@ -158,7 +158,9 @@ struct KeyValueStore::Impl {
 
     OpenOutcome tryOpen(const std::string& path) {
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-            return db ? failed("open") : OpenOutcome::Unavailable;
+            if (db) return failed("open");
+            lastError = "open: out of memory";
+            return OpenOutcome::Unavailable;
         }
         sqlite3_busy_timeout(db, 2000);
         // Checked before anything writes, so a damaged file is set aside as it was found.
