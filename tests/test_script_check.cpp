@@ -128,6 +128,21 @@ TEST_F(ScriptCheckTest, RoutesAreShortestAndReplayToTheirGrade) {
     EXPECT_EQ(report.routes[ContrioGrade::B].lifeLeft, 9);
 }
 
+TEST_F(ScriptCheckTest, GameOverRoutesEndOnTheirLineOrWithTheGaugeEmpty) {
+    ScriptCheck::StageReport report = ScriptCheck::checkStage(load("sound.json"));
+    ASSERT_TRUE(report.gameOverRoute.reachable);
+    EXPECT_EQ(report.gameOverRoute.answers, (std::vector<int>{3}));  // line 1's game-over answer leads to line 9
+    EXPECT_EQ(report.gameOverRoute.lifeLeft, PlayRules::kStartLife);
+    // The crazy answer loops back to its question: four of them take 10 down to 0.
+    ASSERT_TRUE(report.lifeOutRoute.reachable);
+    EXPECT_EQ(report.lifeOutRoute.answers, (std::vector<int>{2, 2, 2, 2}));
+    EXPECT_EQ(report.lifeOutRoute.lifeLeft, 0);
+
+    ScriptCheck::StageReport noGameOver = ScriptCheck::checkStage(load("crowded.json"));
+    EXPECT_EQ(noGameOver.gameOverRoute.reachable, noGameOver.gameOverAnswers > 0);
+    EXPECT_EQ(noGameOver.lifeOutRoute.reachable, noGameOver.lifeCanRunOut);
+}
+
 TEST_F(ScriptCheckTest, CardStacksFollowTheItemsHeldAndMergedLinesAreListed) {
     ScriptCheck::StageReport crowded = ScriptCheck::checkStage(load("crowded.json"));
     EXPECT_EQ(crowded.mostCards, 5);

@@ -121,12 +121,18 @@ public:
                     int life = PlayRules::lifeAfter(state.life, option.value);
                     if (life <= 0) {
                         report_.lifeCanRunOut = true;
+                        if (!report_.lifeOutRoute.reachable) {
+                            report_.lifeOutRoute = routeTo(state);
+                            report_.lifeOutRoute.answers.push_back(card.id);
+                            report_.lifeOutRoute.lifeLeft = 0;
+                        }
                         continue;
                     }
                     State next{option.nextId, life, state.items | bit(option.getItem)};
                     push(next, distance + 1, Step{state, card.id}, false);
                 }
             } else if (comment.gameover) {
+                if (!report_.gameOverRoute.reachable) report_.gameOverRoute = routeTo(state);
                 continue;
             } else if (comment.clear) {
                 if (isGrade(comment.resultKey) && !report_.routes[comment.resultKey].reachable) {

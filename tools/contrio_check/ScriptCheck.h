@@ -72,6 +72,8 @@ struct StageReport {
     bool lifeCanRunOut = false;  // some run ends because LIFE reached 0
     int mostCards = 0;        // the most answers any question can offer
     std::map<ContrioGrade, Route> routes;  // S, A, B
+    Route gameOverRoute;  // the shortest way to a game-over line
+    Route lifeOutRoute;   // the shortest way to an empty gauge; its last answer empties it
     // Per question, every list of option ids it can offer, in card order (lowest first).
     std::map<int, std::set<std::vector<int>>> cardStacks;
     std::vector<MergedLine> mergedLines;

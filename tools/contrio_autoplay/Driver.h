@@ -1,0 +1,85 @@
+#pragma once
+// The autoplay's hands and eyes on the headless engine: frames of 1/60 s,
+// taps and drags at design points, and probes of what stands on the running
+// screen (a game layer, a modal, a button ready to be touched).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/Director.h"
+#include "engine/app/HeadlessApp.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+
+namespace autoplay {
+
+class Driver {
+public:
+    static constexpr float kFrame = 1.0f / 60;
+
+    explicit Driver(engine::HeadlessApp& app) : app_(app) {}
+
+    // One frame of game time.
+    void frame();
+    // A touch that begins and ends at `point` (design units).
+    void tap(engine::Vec2 point);
+    // A slow drag from `from` to `to` that leaves no glide behind.
+    void drag(engine::Vec2 from, engine::Vec2 to);
+    // Steps frames, calling `act` before each, until `done` holds; false when
+    // `patience` seconds of game time pass first.
+    bool until(const std::function<bool()>& done, const std::function<void()>& act, float patience);
+    bool until(const std::function<bool()>& done, float patience) { return until(done, [] {}, patience); }
+
+    // Game time stepped and taps made so far.
+    double gameTime() const { return gameTime_; }
+    int taps() const { return taps_; }
+
+    // The running scene when no transition runs, else nullptr.
+    static engine::Scene* screen();
+    // The game layer of type T on the running screen, or nullptr.
+    template <class T>
+    static T* screenLayer() {
+        engine::Scene* scene = screen();
+        if (!scene) return nullptr;
+        for (engine::Node* child : scene->getChildren()) {
+            if (auto* layer = dynamic_cast<T*>(child)) return layer;
+        }
+        return nullptr;
+    }
+    // Every node of type T under `root` (itself included), depth first.
+    template <class T>
+    static std::vector<T*> all(engine::Node* root) {
+        std::vector<T*> found;
+        if (!root) return found;
+        std::vector<engine::Node*> pending{root};
+        while (!pending.empty()) {
+            engine::Node* node = pending.back();
+            pending.pop_back();
+            if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
+            for (engine::Node* child : node->getChildren()) pending.push_back(child);
+        }
+        return found;
+    }
+    template <class T>
+    static T* find(engine::Node* root) {
+        const std::vector<T*> found = all<T>(root);
+        return found.empty() ? nullptr : found.front();
+    }
+
+    // The middle of `node`'s content box on screen.
+    static engine::Vec2 centreOf(const engine::Node* node);
+    // The bare name of the picture a texture was loaded from.
+    static std::string pictureName(const std::string& texturePath);
+    // The button under `root` showing `picture`, standing still and visible
+    // where a finger can reach it; nullptr when there is none.
+    static engine::Button* readyButton(engine::Node* root, const std::string& picture);
+    // Taps that button; false when it is not ready.
+    bool tapButton(engine::Node* root, const std::string& picture);
+
+private:
+    engine::HeadlessApp& app_;
+    double gameTime_ = 0;
+    int taps_ = 0;
+};
+
+}  // namespace autoplay
