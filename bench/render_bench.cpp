@@ -9,7 +9,7 @@
 // The table, measured in one run: instructions per frame (callgrind, when
 // valgrind is installed: the frame loop counted with and without the measured
 // frames, so building and settling drop out) as ratios to (a) and to (e);
-// draw calls, quads and heap allocations per frame; CPU time per frame from
+// the most draw calls of a frame, quads and heap allocations per frame; CPU time per frame from
 // interleaved rounds. One scene alone, for callgrind by hand:
 //   valgrind --tool=callgrind --toggle-collect='engine::Director::mainLoop(float)'
 //       build/bench/contrio_bench --scene list --frames 600
@@ -50,25 +50,19 @@ constexpr float kDt = 1.0f / 60.0f;
 constexpr unsigned kSeed = 20261223;
 const char* const kFont = "rounded-mplus-1m-bold.ttf";
 
-void addPicture(const std::string& name, int width, int height, Color4B color) {
-    if (TextureCache::getInstance()->getTextureForKey(name)) return;
-    Image image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(std::size_t(width) * height * 4);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = color.r, image.rgba[i + 1] = color.g, image.rgba[i + 2] = color.b, image.rgba[i + 3] = color.a;
-    }
-    TextureCache::getInstance()->addTexture(name, Texture2D::createWithImage(std::move(image)));
+// The pictures are files in the scene's writable folder, loaded by bare name
+// as the game loads its own (so the small ones share atlas pages).
+void addPicture(const std::string& folder, const std::string& name, int width, int height, Color4B color) {
+    Image::generate(width, height, [&](int, int) { return color; }).savePNG(folder + name);
 }
 
-void preparePictures() {
-    addPicture("bench_stage", 640, 1136, Color4B(200, 190, 170, 255));
-    addPicture("bench_cell", 600, 195, Color4B(255, 255, 255, 255));
-    addPicture("bench_badge", 60, 60, Color4B(255, 200, 40, 255));
-    addPicture("bench_murmur", 240, 160, Color4B(30, 30, 30, 200));
-    for (int i = 0; i < 3; ++i) addPicture("bench_ending_" + std::to_string(i), 64, 64, Color4B(90, 90, 200, 255));
-    for (int i = 0; i < 24; ++i) addPicture("bench_chara_" + std::to_string(i), 96, 96, Color4B(200, 90, 90, 255));
+void preparePictures(const std::string& folder) {
+    addPicture(folder, "bench_stage", 640, 1136, Color4B(200, 190, 170, 255));
+    addPicture(folder, "bench_cell", 600, 195, Color4B(255, 255, 255, 255));
+    addPicture(folder, "bench_badge", 60, 60, Color4B(255, 200, 40, 255));
+    addPicture(folder, "bench_murmur", 240, 160, Color4B(30, 30, 30, 200));
+    for (int i = 0; i < 3; ++i) addPicture(folder, "bench_ending_" + std::to_string(i), 64, 64, Color4B(90, 90, 200, 255));
+    for (int i = 0; i < 24; ++i) addPicture(folder, "bench_chara_" + std::to_string(i), 96, 96, Color4B(200, 90, 90, 255));
 }
 
 Label* label(const std::string& text, float size, Color4B color) {
@@ -159,10 +153,12 @@ public:
     }
     bool init() override {
         if (!Node::init()) return false;
-        texture_ = TextureCache::getInstance()->getTextureForKey("bench_badge");
+        texture_ = TextureCache::getInstance()->addImage("bench_badge");
+        if (!texture_) return false;
+        const Rect uv = texture_->uvFor(Rect(0, 0, 60, 60));
         for (int i = 0; i < kFloorQuads; ++i) {
             const float x = float(i % 10) * 64, y = float(i / 10) * 100;
-            quads_[i] = Quad::make(AffineTransform::identity(), Rect(x, y, 60, 60), Rect(0, 0, 1, 1),
+            quads_[i] = Quad::make(AffineTransform::identity(), Rect(x, y, 60, 60), uv,
                                    Color4B(255, 255, 255, 255));
         }
         return true;
@@ -222,7 +218,9 @@ RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp
     files->setAssetRoot(CONTRIO_RESOURCES_DIR);
     files->clearSearchPaths();
     files->addSearchPath("fonts");
-    preparePictures();
+    // Each scene loads its pictures afresh from its own folder.
+    TextureCache::getInstance()->removeAllTextures();
+    preparePictures(app_->getWritablePath());
     Director* director = Director::getInstance();
     switch (kind) {
     case 0:
@@ -309,12 +307,16 @@ void printRenderTable(const std::string& self, int rounds, int framesPerRound) {
     double seconds[kSceneCount] = {};
     double allocations[kSceneCount] = {};
     RenderStats last[kSceneCount];
+    unsigned mostDraws[kSceneCount] = {};
     for (int round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < kSceneCount; ++kind) {
             RenderBenchScene scene(kind);
             const std::uint64_t allocatedBefore = allocationCount();
             const double start = processSeconds();
-            for (int f = 0; f < framesPerRound; ++f) scene.frame();
+            for (int f = 0; f < framesPerRound; ++f) {
+                scene.frame();
+                mostDraws[kind] = std::max(mostDraws[kind], scene.stats().drawCalls);
+            }
             seconds[kind] += processSeconds() - start;
             allocations[kind] += double(allocationCount() - allocatedBefore);
             last[kind] = scene.stats();
@@ -327,13 +329,13 @@ void printRenderTable(const std::string& self, int rounds, int framesPerRound) {
     const int floor = kSceneCount - 1;
     std::printf("\nRender frame cost (null device, dt 1/60; instructions from callgrind over 600 frames,\n"
                 "time from %d interleaved rounds of %d frames):\n", rounds, framesPerRound);
-    std::printf("%-11s %12s %9s %9s %11s %7s %13s %10s\n", "scene", "instr/frame", "x empty", "x quads", "draw calls",
+    std::printf("%-11s %12s %9s %9s %11s %7s %13s %10s\n", "scene", "instr/frame", "x empty", "x quads", "most draws",
                 "quads", "allocs/frame", "us/frame");
     for (int kind = 0; kind < kSceneCount; ++kind) {
         const double ir = instructions[kind];
         auto ratio = [&](int base) { return ir >= 0 && instructions[base] > 0 ? ir / instructions[base] : 0.0; };
         std::printf("%-11s %12.0f %9.1f %9.2f %11u %7u %13.2f %10.2f\n", kSceneNames[kind], ir, ratio(0), ratio(floor),
-                    last[kind].drawCalls, last[kind].quads, allocations[kind] / frames, seconds[kind] / frames * 1e6);
+                    mostDraws[kind], last[kind].quads, allocations[kind] / frames, seconds[kind] / frames * 1e6);
     }
     if (!counted) std::printf("(valgrind not found: no instruction counts)\n");
 }

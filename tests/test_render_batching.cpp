@@ -56,12 +56,36 @@ TEST_F(RenderBatching, ConsecutiveDrawsOfOneTextureShareADrawCall) {
 }
 
 TEST_F(RenderBatching, ATextureChangeBetweenDrawsSplitsTheBatch) {
-    add(red_);
-    add(blue_);
-    add(red_);
+    // Textures of their own (made in code, so in no atlas page).
+    auto solid = [](const std::string& name, Color4B color) {
+        TextureCache::getInstance()->addTexture(name, Texture2D::createWithImage(Image::generate(8, 8, [&](int, int) {
+            return color;
+        })));
+        return name;
+    };
+    const std::string red = solid("own_red", Color4B(255, 0, 0, 255)), blue = solid("own_blue", Color4B(0, 0, 255, 255));
+    add(red);
+    add(blue);
+    add(red);
     const RenderStats& stats = frame();
     EXPECT_EQ(stats.drawCalls, 3u);
     EXPECT_EQ(stats.textureBinds, 3u);
+}
+
+TEST_F(RenderBatching, SmallPicturesShareAnAtlasPageAndStayPicturesOfTheirOwn) {
+    const std::string big = test::writeSolidPicture(app_.getWritablePath(), "big.png", 640, 1136, Color4B(0, 255, 0, 255));
+    Sprite* red = add(red_);
+    Sprite* blue = add(blue_);
+    add(red_);
+    EXPECT_EQ(frame().drawCalls, 1u);
+    // Each keeps its name, path and size; the page maps them apart.
+    EXPECT_NE(red->getTexture(), blue->getTexture());
+    EXPECT_EQ(red->getTexture()->getPage(), blue->getTexture()->getPage());
+    EXPECT_EQ(red->getTexture()->getPath(), red_);
+    EXPECT_EQ(red->getContentSize(), Size(8, 8));
+    EXPECT_FALSE(red->getTexture()->uvFor(Rect(0, 0, 8, 8)).intersectsRect(blue->getTexture()->uvFor(Rect(0, 0, 8, 8))));
+    // A screen-sized picture is a texture of its own.
+    EXPECT_EQ(add(big)->getTexture()->getPage(), nullptr);
 }
 
 TEST_F(RenderBatching, BlendChangeSplitsTheBatch) {

@@ -71,10 +71,11 @@ TEST_F(RenderNodes, SpriteIsCentredAndFlipsSwapTextureCoordinates) {
     const auto v = frame();
     ASSERT_EQ(v.size(), 4u);
     EXPECT_EQ(bounds(v), Rect(80, 40, 40, 20));
-    // bl, br, tl, tr: flipped x puts u = 1 on the left.
-    EXPECT_FLOAT_EQ(v[0].texCoord.x, 1.0f);
-    EXPECT_FLOAT_EQ(v[1].texCoord.x, 0.0f);
-    EXPECT_FLOAT_EQ(v[0].texCoord.y, 1.0f);  // bottom row of the picture
+    // bl, br, tl, tr: flipped x puts the picture's right edge on the left.
+    const Rect uv = sprite->getTexture()->uvFor(Rect(0, 0, 40, 20));
+    EXPECT_FLOAT_EQ(v[0].texCoord.x, uv.getMaxX());
+    EXPECT_FLOAT_EQ(v[1].texCoord.x, uv.getMinX());
+    EXPECT_FLOAT_EQ(v[0].texCoord.y, uv.getMaxY());  // bottom row of the picture
 }
 
 TEST_F(RenderNodes, FadedSpriteSubmitsPremultipliedColour) {
@@ -155,7 +156,8 @@ TEST_F(RenderNodes, ProgressBarDrawsOnlyItsFilledPartWithMatchingTexture) {
     EXPECT_EQ(drawn.origin, Vec2(0, 0));
     EXPECT_NEAR(drawn.size.width, 40, 1e-3f);
     EXPECT_NEAR(drawn.size.height, 20, 1e-3f);
-    EXPECT_NEAR(v[1].texCoord.x, 0.4f, 1e-5f);
+    const Rect uv = bar->getSprite()->getTexture()->uvFor(Rect(0, 0, 100, 20));
+    EXPECT_NEAR(v[1].texCoord.x, uv.getMinX() + 0.4f * uv.size.width, 1e-5f);
     bar->setPercentage(0);
     EXPECT_TRUE(frame().empty());
 }

@@ -67,6 +67,39 @@ TEST_F(RenderPixels, ShowAllLeavesBlackBarsAroundTheDesignArea) {
     }
 }
 
+TEST_F(RenderPixels, AtlasNeighboursDoNotBleedAndTheirPageSurvivesANewDevice) {
+    start();
+    if (IsSkipped()) return;
+    background(kWhite);
+    // Two small pictures land side by side in one page; scaled up with linear
+    // filtering, each edge must still show its own colour only.
+    auto place = [&](const char* name, Color4B color, Vec2 at) {
+        Sprite* sprite = Sprite::create(test::writeSolidPicture(folder(), name, 4, 4, color));
+        sprite->setScale(25);
+        sprite->setPosition(at);
+        scene_->addChild(sprite);
+        return sprite;
+    };
+    Sprite* red = place("red.png", kRed, Vec2(200, 568));
+    Sprite* blue = place("blue.png", kBlue, Vec2(440, 568));
+    ASSERT_EQ(red->getTexture()->getPage(), blue->getTexture()->getPage());
+    // Drawn first on another device: the page drops its copy and is rebuilt from the files for GL.
+    Director::getInstance()->setRenderer(std::make_unique<Renderer>());
+    test::drawFrame();
+    ASSERT_TRUE(test::useGLRenderer(640, 1136));
+    Image frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 200 + 49, 568), kRed));   // right edge of red
+    EXPECT_TRUE(test::near(at(frame, 200, 568 - 49), kRed));   // bottom edge
+    EXPECT_TRUE(test::near(at(frame, 440 - 49, 568), kBlue));  // left edge of blue
+    EXPECT_TRUE(test::near(at(frame, 440, 568 + 49), kBlue));  // top edge
+    // A picture placed in the page after its upload goes up as a region.
+    Sprite* green = place("green.png", Color4B(0, 255, 0, 255), Vec2(320, 900));
+    ASSERT_EQ(green->getTexture()->getPage(), red->getTexture()->getPage());
+    frame = test::drawFrame();
+    EXPECT_TRUE(test::near(at(frame, 320 + 49, 900), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(test::near(at(frame, 200 + 49, 568), kRed));
+}
+
 TEST_F(RenderPixels, AScaledFadedSpriteHasNoDarkFringe) {
     start();
     if (IsSkipped()) return;

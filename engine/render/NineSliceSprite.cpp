@@ -66,8 +66,7 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform)
             const float w = px[col + 1] - px[col];
             const float h = py[row] - py[row + 1];
             if (w <= 0 || h <= 0) continue;
-            const Rect uv(tx[col] / original.width, ty[row] / original.height, (tx[col + 1] - tx[col]) / original.width,
-                          (ty[row + 1] - ty[row]) / original.height);
+            const Rect uv = texture_->uvFor(Rect(tx[col], ty[row], tx[col + 1] - tx[col], ty[row + 1] - ty[row]));
             quads[count++] = Quad::make(transform, Rect(px[col], py[row + 1], w, h), uv, color);
         }
     }

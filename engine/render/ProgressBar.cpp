@@ -45,12 +45,12 @@ void ProgressBar::draw(Renderer& renderer, const AffineTransform& transform) {
     const Rect visible = getVisibleFraction();
     if (!texture || visible.size.width <= 0 || visible.size.height <= 0 || displayedOpacity_ == 0) return;
 
-    const Rect& rect = sprite_->getTextureRect();
-    const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
-    // Texture position of a fraction of the bar (x from the left, y from the top).
+    // The sprite's texture rect on the device texture; a fraction of the bar
+    // (x from the left, y from the top) lies that far across it.
+    const Rect uv = texture->uvFor(sprite_->getTextureRect());
     const bool flipX = sprite_->isFlippedX(), flipY = sprite_->isFlippedY();
-    auto texU = [&](float f) { return (rect.getMinX() + (flipX ? 1.0f - f : f) * rect.size.width) / tw; };
-    auto texV = [&](float f) { return (rect.getMinY() + (flipY ? 1.0f - f : f) * rect.size.height) / th; };
+    auto texU = [&](float f) { return uv.getMinX() + (flipX ? 1.0f - f : f) * uv.size.width; };
+    auto texV = [&](float f) { return uv.getMinY() + (flipY ? 1.0f - f : f) * uv.size.height; };
     const float u0 = texU(visible.getMinX()), u1 = texU(visible.getMaxX());
     const float v0 = texV(1.0f - visible.getMaxY()), v1 = texV(1.0f - visible.getMinY());
 

@@ -73,10 +73,9 @@ bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
 }
 
 Rect Sprite::normalisedTextureRect() const {
-    const float tw = float(texture_->getPixelsWide());
-    const float th = float(texture_->getPixelsHigh());
-    float u0 = rect_.getMinX() / tw, u1 = rect_.getMaxX() / tw;
-    float v0 = rect_.getMinY() / th, v1 = rect_.getMaxY() / th;
+    const Rect uv = texture_->uvFor(rect_);
+    float u0 = uv.getMinX(), u1 = uv.getMaxX();
+    float v0 = uv.getMinY(), v1 = uv.getMaxY();
     if (flippedX_) std::swap(u0, u1);
     if (flippedY_) std::swap(v0, v1);
     return Rect(u0, v0, u1 - u0, v1 - v0);

@@ -35,6 +35,94 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return autoreleaseIfBuilt(texture, true);
 }
 
+Texture2D* Texture2D::createAtlasPage(int size) {
+    Texture2D* page = createEmpty(size, size);
+    if (page) page->isPage_ = true;
+    return page;
+}
+
+namespace {
+
+// `picture` with its border texels repeated `padding` times outwards.
+Image extruded(const Image& picture, int padding) {
+    Image block;
+    block.width = picture.width + 2 * padding;
+    block.height = picture.height + 2 * padding;
+    block.rgba.resize(std::size_t(block.width) * block.height * 4);
+    for (int y = 0; y < block.height; ++y) {
+        const int sy = std::clamp(y - padding, 0, picture.height - 1);
+        for (int x = 0; x < block.width; ++x) {
+            const int sx = std::clamp(x - padding, 0, picture.width - 1);
+            std::memcpy(block.rgba.data() + (std::size_t(y) * block.width + x) * 4,
+                        picture.rgba.data() + (std::size_t(sy) * picture.width + sx) * 4, 4);
+        }
+    }
+    return block;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path, int x, int y, int padding) {
+    if (!isPage_ || picture.empty() || x < padding || y < padding || x + picture.width + padding > width_ ||
+        y + picture.height + padding > height_) {
+        return nullptr;
+    }
+    Image block = extruded(picture, padding);
+    if (!pixels_.empty()) {
+        blit(block, x - padding, y - padding);
+    } else {
+        // Uploaded already and dropped: only the new region goes up.
+        pendingRegions_.push_back({x - padding, y - padding, std::move(block)});
+    }
+    pagePictures_.push_back({path, x, y, picture.width, picture.height, padding});
+
+    auto* texture = new Texture2D();
+    texture->width_ = picture.width;
+    texture->height_ = picture.height;
+    texture->page_ = this;
+    texture->pageX_ = x;
+    texture->pageY_ = y;
+    texture->path_ = path;
+    texture->opaque_ = true;
+    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
+        if (picture.rgba[i] != 255) {
+            texture->opaque_ = false;
+            break;
+        }
+    }
+    return autoreleaseIfBuilt(texture, true);
+}
+
+void Texture2D::blit(const Image& block, int x, int y) {
+    for (int row = 0; row < block.height; ++row) {
+        std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4,
+                    block.rgba.data() + std::size_t(row) * block.width * 4, std::size_t(block.width) * 4);
+    }
+}
+
+void Texture2D::rebuildPage() {
+    pixels_.assign(std::size_t(width_) * height_ * 4, 0);
+    pendingRegions_.clear();
+    FileUtils* files = FileUtils::getInstance();
+    for (const PagePicture& placed : pagePictures_) {
+        Image picture;
+        if (!picture.decode(files->getStringFromFile(placed.path)) || picture.width != placed.width ||
+            picture.height != placed.height) {
+            log("texture file changed or vanished: %s", placed.path.c_str());
+            continue;  // drawn transparent
+        }
+        picture.premultiplyAlpha();
+        blit(extruded(picture, placed.padding), placed.x - placed.padding, placed.y - placed.padding);
+    }
+}
+
+Rect Texture2D::uvFor(const Rect& texels) const {
+    const Texture2D& device = page_ ? *page_ : *this;
+    const float w = float(device.width_), h = float(device.height_);
+    return Rect((float(pageX_) + texels.origin.x) / w, (float(pageY_) + texels.origin.y) / h, texels.size.width / w,
+                texels.size.height / h);
+}
+
 Texture2D::~Texture2D() { releaseDeviceTexture(); }
 
 void Texture2D::releaseDeviceTexture() {
@@ -73,6 +161,10 @@ void Texture2D::updateRegionAlpha(int x, int y, int w, int h, const uint8_t* alp
 }
 
 void Texture2D::setLinearFilter(bool linear) {
+    if (page_) {
+        log("setLinearFilter: %s shares an atlas page and samples as it does", path_.c_str());
+        return;
+    }
     if (linear_ == linear) return;
     linear_ = linear;
     // The filter is fixed at creation on the device: make a new one next time.
@@ -92,19 +184,29 @@ bool Texture2D::reloadPixels() {
 }
 
 DeviceTexture Texture2D::prepare(Renderer& renderer) {
+    if (page_) return page_->prepare(renderer);
     RenderDevice& device = renderer.getDevice();
     if (handle_ == 0 || rendererSerial_ != renderer.getSerial()) {
-        if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
+        if (isPage_ && pixels_.empty()) {
+            rebuildPage();
+        } else if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
             // Draw it transparent rather than from memory that is not there.
             pixels_.assign(std::size_t(width_) * height_ * 4, 0);
         }
         handle_ = device.createTexture(width_, height_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
         rendererSerial_ = renderer.getSerial();
         dirtyTop_ = dirtyBottom_ = 0;
-        if (!path_.empty()) {
+        pendingRegions_.clear();
+        if (!path_.empty() || isPage_) {
             pixels_.clear();
             pixels_.shrink_to_fit();
         }
+    } else if (!pendingRegions_.empty()) {
+        for (const PendingRegion& region : pendingRegions_) {
+            device.updateTexture(handle_, region.x, region.y, region.block.width, region.block.height,
+                                 region.block.rgba.data());
+        }
+        pendingRegions_.clear();
     } else if (dirtyBottom_ > dirtyTop_) {
         device.updateTexture(handle_, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_,
                              pixels_.data() + std::size_t(dirtyTop_) * width_ * 4);

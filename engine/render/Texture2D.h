@@ -5,6 +5,12 @@
 // renderer first draws the texture or after the pixels changed. Textures read
 // from a file drop their CPU copy once uploaded and read the file again when
 // a new device needs them; textures made in code keep theirs.
+//
+// A picture may also lie in an atlas page, a large texture shared by many
+// small pictures so they draw in one call: it keeps its own size and path,
+// and maps its texels into the page with uvFor(). A page drops its CPU copy
+// once uploaded too; pictures placed later are uploaded as regions, and a new
+// device gets the page rebuilt from the pictures' files.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +30,17 @@ public:
     static Texture2D* createWithImage(Image image, bool imageIsPremultiplied = false);
     // A transparent texture, e.g. a glyph atlas filled later. Autoreleased.
     static Texture2D* createEmpty(int width, int height);
+    // An empty atlas page of size x size texels. Autoreleased.
+    static Texture2D* createAtlasPage(int size);
+    // Copies the premultiplied `picture` (read from `path`) into this page with its
+    // top-left texel at (x, y), its edges repeated `padding` texels outwards so
+    // filtering never reaches a neighbour, and returns the picture's texture. Autoreleased.
+    Texture2D* placeInPage(const Image& picture, const std::string& path, int x, int y, int padding);
+    // The page this picture lies in, or nullptr.
+    Texture2D* getPage() const { return page_.get(); }
+    // Normalised coordinates on the device texture of `texels`, a rect of this
+    // texture (origin top left); for a picture in a page, the page's coordinates.
+    Rect uvFor(const Rect& texels) const;
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -40,7 +57,7 @@ public:
     // Replaces a region from 8-bit coverage: white, premultiplied (glyphs).
     void updateRegionAlpha(int x, int y, int width, int height, const uint8_t* alpha);
 
-    // Linear (default) or nearest sampling.
+    // Linear (default) or nearest sampling; a picture in a page samples as the page does.
     void setLinearFilter(bool linear);
     bool isLinearFilter() const { return linear_; }
 
@@ -59,6 +76,20 @@ protected:
     void releaseDeviceTexture();
     // Reads the pixels again from path_; false when the file no longer gives this size.
     bool reloadPixels();
+    // An atlas page's pixels from its pictures' files, for a new device.
+    void rebuildPage();
+    void blit(const Image& block, int x, int y);
+
+    // One picture of a page, as placed.
+    struct PagePicture {
+        std::string path;
+        int x, y, width, height, padding;
+    };
+    // A region written after the page was uploaded, waiting for the next prepare().
+    struct PendingRegion {
+        int x, y;
+        Image block;
+    };
 
     int width_ = 0;
     int height_ = 0;
@@ -74,6 +105,15 @@ protected:
     int dirtyBottom_ = 0;
     // Pixels live only on the device (render targets): never uploaded.
     bool deviceOnly_ = false;
+
+    // A picture in a page: the page and its top-left texel there.
+    RefPtr<Texture2D> page_;
+    int pageX_ = 0;
+    int pageY_ = 0;
+    // An atlas page: what it holds and what still waits for upload.
+    bool isPage_ = false;
+    std::vector<PagePicture> pagePictures_;
+    std::vector<PendingRegion> pendingRegions_;
 };
 
 }  // namespace engine

@@ -23,7 +23,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         log("texture is not a readable picture: %s", name.c_str());
         return nullptr;
     }
-    Texture2D* texture = Texture2D::createWithImage(std::move(image));
+    Texture2D* texture = nullptr;
+    if (image.width <= kAtlasMaxSide && image.height <= kAtlasMaxSide && image.width * image.height <= kAtlasMaxArea) {
+        image.premultiplyAlpha();
+        texture = placeInAtlas(image, path);
+    } else {
+        texture = Texture2D::createWithImage(std::move(image));
+    }
     if (!texture) return nullptr;
     texture->setPath(path);
     texture->retain();
@@ -53,6 +59,33 @@ void TextureCache::removeTextureForKey(const std::string& name) {
 void TextureCache::removeAllTextures() {
     for (auto& [name, texture] : textures_) texture->release();
     textures_.clear();
+    // Pages live on while pictures in them do; new pictures start new pages.
+    pages_.clear();
+}
+
+Texture2D* TextureCache::placeInAtlas(const Image& picture, const std::string& path) {
+    // Two texels of repeated edge around each picture keep filtering inside it.
+    constexpr int kPadding = 2;
+    const int width = picture.width + 2 * kPadding, height = picture.height + 2 * kPadding;
+    auto placeIn = [&](Page& page) -> Texture2D* {
+        // The lowest shelf that fits without wasting more than a third of its height.
+        for (Shelf& shelf : page.shelves) {
+            if (height > shelf.height || height * 3 < shelf.height * 2) continue;
+            if (shelf.cursorX + width > kAtlasPageSize) continue;
+            Texture2D* placed = page.texture->placeInPage(picture, path, shelf.cursorX + kPadding, shelf.y + kPadding, kPadding);
+            shelf.cursorX += width;
+            return placed;
+        }
+        if (page.nextShelfY + height > kAtlasPageSize) return nullptr;
+        page.shelves.push_back({page.nextShelfY, height, width});
+        page.nextShelfY += height;
+        return page.texture->placeInPage(picture, path, kPadding, page.shelves.back().y + kPadding, kPadding);
+    };
+    for (Page& page : pages_)
+        if (Texture2D* placed = placeIn(page)) return placed;
+    Page& page = pages_.emplace_back();
+    page.texture = Texture2D::createAtlasPage(kAtlasPageSize);
+    return page.texture ? placeIn(page) : nullptr;
 }
 
 }  // namespace engine

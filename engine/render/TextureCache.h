@@ -1,8 +1,11 @@
 #pragma once
 // Textures by bare file name, loaded once through FileUtils and kept until
-// removed or the cache is cleared.
+// removed or the cache is cleared. Small pictures are packed into shared
+// atlas pages as they load, so the pictures of a screen draw in few calls;
+// each stays a texture of its own, found by its name and knowing its path.
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/Texture2D.h"
 
@@ -26,8 +29,27 @@ public:
 
     ~TextureCache() { removeAllTextures(); }
 
+    // Side of an atlas page in texels; pictures of at most kAtlasMaxArea
+    // texels with no side over kAtlasMaxSide go into pages.
+    static constexpr int kAtlasPageSize = 2048;
+    static constexpr int kAtlasMaxSide = 1024;
+    static constexpr int kAtlasMaxArea = 512 * 512;
+
 private:
+    // A row of pictures of similar height in a page.
+    struct Shelf {
+        int y, height, cursorX;
+    };
+    struct Page {
+        RefPtr<Texture2D> texture;
+        std::vector<Shelf> shelves;
+        int nextShelfY = 0;
+    };
+    // Places the premultiplied `picture` in a page with room, opening one when needed.
+    Texture2D* placeInAtlas(const Image& picture, const std::string& path);
+
     std::unordered_map<std::string, Texture2D*> textures_;
+    std::vector<Page> pages_;
 };
 
 }  // namespace engine

@@ -50,7 +50,8 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform) {
     Texture2D* texture = currentTexture();
     if (!texture || displayedOpacity_ == 0) return;
     // Every look is drawn over the normal picture's box.
-    renderer.drawQuad(texture, Quad::make(transform, Rect(Vec2(), contentSize_), Rect(0, 0, 1, 1),
+    const Rect whole(Vec2(), texture->getContentSize());
+    renderer.drawQuad(texture, Quad::make(transform, Rect(Vec2(), contentSize_), texture->uvFor(whole),
                                           premultiply(displayedColor_, displayedOpacity_)));
 }
 
