@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AppDelegate.h"
+#include "bench/game_scenes.h"
 #include "bench/render_bench.h"
 #include "bench/startup_bench.h"
 
@@ -29,6 +30,7 @@ int runSceneOnly(const std::string& name, int frames) {
 
 int main(int argc, char** argv) {
     engine::setAppIdentity(AppDelegate::identity());
+    if (const int code = bench::runGameSceneMode(argc, argv); code >= 0) return code;
     if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
         const int frames = (argc >= 5 && std::strcmp(argv[3], "--frames") == 0) ? std::atoi(argv[4]) : 600;
         return runSceneOnly(argv[2], frames);
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     // The table runs this program again under callgrind.
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     bench::printRenderTable(self, 5, 240);
+    bench::printGameSceneTable(self);
     bench::printStartupComparison(15);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -278,7 +278,6 @@ BENCHMARK(BM_RenderFrame)->DenseRange(0, bench::kSceneCount - 1)->Unit(benchmark
 }  // namespace
 
 namespace bench {
-namespace {
 
 // Instructions per frame of `scene` under callgrind: (frames - no frames) / frames.
 double instructionsPerFrame(const std::string& self, const char* scene, int frames) {
@@ -300,8 +299,6 @@ double instructionsPerFrame(const std::string& self, const char* scene, int fram
     const double without = run(0), with = run(frames);
     return without < 0 || with < 0 ? -1 : (with - without) / frames;
 }
-
-}  // namespace
 
 void printRenderTable(const std::string& self, int rounds, int framesPerRound) {
     double seconds[kSceneCount] = {};

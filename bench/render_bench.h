@@ -37,4 +37,9 @@ private:
 // frame of interleaved rounds.
 void printRenderTable(const std::string& self, int rounds, int framesPerRound);
 
+// Instructions per frame of the scene `scene` of this program (`self --scene
+// NAME --frames N`) under callgrind, building and settling left out; -1 when
+// a run failed.
+double instructionsPerFrame(const std::string& self, const char* scene, int frames);
+
 }  // namespace bench
