@@ -109,15 +109,42 @@ FileUtils* FileUtils::getInstance() {
     return &instance;
 }
 
-void FileUtils::setAssetRoot(const std::string& path) { assetRoot_ = path; }
+void FileUtils::setAssetRoot(const std::string& path) {
+    assetRoot_ = path;
+    indexed_ = false;
+}
 
 const std::string& FileUtils::getAssetRoot() const { return assetRoot_; }
 
-void FileUtils::addSearchPath(const std::string& folder) { searchPaths_.push_back(folder); }
+void FileUtils::addSearchPath(const std::string& folder) {
+    searchPaths_.push_back(folder);
+    indexed_ = false;
+}
 
 const std::vector<std::string>& FileUtils::getSearchPaths() const { return searchPaths_; }
 
-void FileUtils::clearSearchPaths() { searchPaths_.clear(); }
+void FileUtils::clearSearchPaths() {
+    searchPaths_.clear();
+    indexed_ = false;
+}
+
+void FileUtils::indexAssetFolders() const {
+    // One listing of each folder replaces a stat per folder per name.
+    assetIndex_.clear();
+    const std::string root = withTrailingSlash(assetRoot_);
+    auto list = [&](const std::string& folder) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error)) {
+            std::error_code typeError;
+            if (!entry.is_regular_file(typeError)) continue;
+            // The first folder in list order that holds a name keeps it.
+            assetIndex_.emplace(entry.path().filename().string(), folder + entry.path().filename().string());
+        }
+    };
+    list(root);
+    for (const auto& folder : searchPaths_) list(root + withTrailingSlash(folder));
+    indexed_ = true;
+}
 
 std::string FileUtils::getWritablePath() const {
     std::string path = writableFolder(writablePath_);
@@ -158,6 +185,12 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     std::string candidate = writableFolder(writablePath_) + name;
     if (isRegularFile(candidate)) return candidate;
 
+    if (name.find('/') == std::string::npos) {
+        if (!indexed_) indexAssetFolders();
+        const auto found = assetIndex_.find(name);
+        return found == assetIndex_.end() ? "" : found->second;
+    }
+    // A name with a folder in it is looked for under each folder, as it is.
     const std::string root = withTrailingSlash(assetRoot_);
     candidate = root + name;
     if (isRegularFile(candidate)) return candidate;

@@ -1,9 +1,13 @@
 #pragma once
 // File access by bare name. Reads look in the writable folder first, then in
 // the asset root and each search folder in order; the first hit wins. Writes
-// of bare names land in the writable folder, atomically and durably.
+// of bare names land in the writable folder, atomically and durably. The asset
+// folders are listed once (again after the search list changes) and names
+// looked up in memory; the writable folder is checked on every read, as
+// downloads land there.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Value.h"
@@ -50,10 +54,14 @@ public:
 
 private:
     std::string resolveWritePath(const std::string& name) const;
+    void indexAssetFolders() const;
 
     std::string assetRoot_ = "Resources";
     std::vector<std::string> searchPaths_;
     std::string writablePath_;
+    // Bare file name -> path in the first asset folder that holds it.
+    mutable std::unordered_map<std::string, std::string> assetIndex_;
+    mutable bool indexed_ = false;
     // The writable folder whose stale temporaries were removed already.
     mutable std::string tidiedFolder_;
 };
