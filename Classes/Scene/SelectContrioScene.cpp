@@ -95,6 +95,8 @@ void SelectContrioScene::createHeader() {
 void SelectContrioScene::createScrollView() {
     const float s = layout::kCellSpacing;
     container = engine::Layer::create();
+    // The scroll view skips only its own children when out of view; the cells are this layer's.
+    container->setCullsChildren(true);
     const int lastPlayed = UserDataManager::getLastPlayContrioId();
     float total = 0, focusTop = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
