@@ -40,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,11 +65,13 @@
 #include "engine/app/HeadlessApp.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/NineSliceSprite.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
+#include "engine/ui/Button.h"
 
 extern char** environ;
 
@@ -579,8 +582,34 @@ Measured measure(GameBench& bench, int frames) {
 
 struct Memory {
     long peakKb = -1;
-    double liveTextureBytes = 0, peakTextureBytes = 0, textures = 0;
+    double liveTextureBytes = 0, peakTextureBytes = 0, textures = 0, pictureBytes = 0;
 };
+
+// RGBA8 bytes of the distinct pictures the running scene's sprites, buttons
+// and nine-slices show, each at its own size (a picture on an atlas page
+// counts its own rectangle, not the page).
+std::size_t pictureBytesOnScreen() {
+    std::set<const Texture2D*> seen;
+    std::size_t bytes = 0;
+    const auto add = [&](const Texture2D* texture) {
+        if (texture && seen.insert(texture).second) bytes += std::size_t(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+    };
+    std::vector<Node*> pending{Director::getInstance()->getRunningScene()};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (auto* transition = dynamic_cast<TransitionScene*>(node)) {
+            pending.push_back(transition->getInScene());
+            pending.push_back(transition->getOutScene());
+        }
+        if (auto* sprite = dynamic_cast<Sprite*>(node)) add(sprite->getTexture());
+        if (auto* button = dynamic_cast<Button*>(node)) add(button->getNormalTexture());
+        if (auto* slice = dynamic_cast<NineSliceSprite*>(node)) add(slice->getTexture());
+        for (Node* child : node->getChildren()) pending.push_back(child);
+    }
+    return bytes;
+}
 
 // Peak resident size (kB) of `argv` run to its end; -1 when it failed.
 long peakKbOfRun(std::vector<std::string> args) {
@@ -629,7 +658,8 @@ Memory memoryOf(const std::string& self, const std::string& name) {
     const std::string command = "'" + self + "' --game-memory '" + name + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return m;
-    if (std::fscanf(pipe, "%ld %lf %lf %lf", &m.peakKb, &m.liveTextureBytes, &m.peakTextureBytes, &m.textures) != 4) {
+    if (std::fscanf(pipe, "%ld %lf %lf %lf %lf", &m.peakKb, &m.liveTextureBytes, &m.peakTextureBytes, &m.textures,
+                    &m.pictureBytes) != 5) {
         m.peakKb = -1;
     }
     pclose(pipe);
@@ -653,8 +683,8 @@ int runGameSceneMode(int argc, char** argv) {
         for (int f = 0; f < 600; ++f) bench->frame();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("%ld %zu %zu %zu\n", usage.ru_maxrss, bench->device().liveBytes(), bench->device().peakBytes(),
-                    bench->device().liveCount());
+        std::printf("%ld %zu %zu %zu %zu\n", usage.ru_maxrss, bench->device().liveBytes(), bench->device().peakBytes(),
+                    bench->device().liveCount(), pictureBytesOnScreen());
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
@@ -737,8 +767,9 @@ void printGameSceneTable(const std::string& self) {
     // whose texture uploads keep no pixels; then the real program on GL.
     const Memory title = memoryOf(self, "title");
     const auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
-    std::printf("\nPeak memory against the decoded (RGBA8) bytes of the textures alive at the end:\n");
-    std::printf("%-19s %9s %11s %9s %9s %11s\n", "scene", "peak MB", "over empty", "tex MB", "textures",
+    std::printf("\nPeak memory against the decoded (RGBA8) bytes of the textures alive on the device at the end\n"
+                "(tex MB, atlas pages whole) and of the distinct pictures the scene's nodes show (pic MB):\n");
+    std::printf("%-19s %9s %11s %9s %9s %9s %11s\n", "scene", "peak MB", "over empty", "tex MB", "textures", "pic MB",
                 "over / tex");
     const auto printMemory = [&](const std::string& name, const Memory& mem) {
         if (mem.peakKb < 0) {
@@ -746,8 +777,9 @@ void printGameSceneTable(const std::string& self) {
             return;
         }
         const double over = double(mem.peakKb - empty.peakKb) * 1024.0;
-        std::printf("%-19s %9.1f %11.1f %9.1f %9.0f %11.2f\n", name.c_str(), mem.peakKb / 1024.0, mb(over),
-                    mb(mem.liveTextureBytes), mem.textures, mem.liveTextureBytes > 0 ? over / mem.liveTextureBytes : 0.0);
+        std::printf("%-19s %9.1f %11.1f %9.1f %9.0f %9.1f %11.2f\n", name.c_str(), mem.peakKb / 1024.0, mb(over),
+                    mb(mem.liveTextureBytes), mem.textures, mb(mem.pictureBytes),
+                    mem.liveTextureBytes > 0 ? over / mem.liveTextureBytes : 0.0);
     };
     printMemory("empty", empty);
     printMemory("title", title);
