@@ -319,7 +319,7 @@ void Autoplay::checkProps(UIPlayStage* set, int stage, const std::set<ContrioGra
     for (const UIPresent* prop : props) fault(stage, std::string("an unknown prop on the ") + where + " set: " + pictureOf(prop));
 }
 
-Progress Autoplay::checkStored(int stage, const Progress& expected) {
+Progress Autoplay::checkStored(int stage, const Progress& expected, bool unlocksNext) {
     const StoredProgress stored = readStoredProgress(writableFolder(), stages_);
     for (const std::string& text : stored.damage) fault(stage, "storage: " + text);
     for (const std::string& text : differences(stored.progress, expected)) fault(stage, "storage: " + text);
@@ -327,7 +327,7 @@ Progress Autoplay::checkStored(int stage, const Progress& expected) {
     auto* store = engine::KeyValueStore::getInstance();
     const int lastPlayed = store->getIntegerForKey("last_play_contrio_id", 0);
     if (lastPlayed != stage) fault(stage, "\"last_play_contrio_id\" is " + std::to_string(lastPlayed));
-    if (!expected.presents[stage].empty() && !store->getBoolForKey("unlock_grade_" + std::to_string(stage + 1), false)) {
+    if (unlocksNext && !store->getBoolForKey("unlock_grade_" + std::to_string(stage + 1), false)) {
         fault(stage, "the stage after it by id is not unlocked");
     }
     // What storage holds is what the game goes on from: each departure is told once.
@@ -628,7 +628,7 @@ bool Autoplay::playScene(const Run& run) {
         (byLife ? rows_[id].gameOverByLife : rows_[id].gameOverByLine) = true;
     }
     model_ = applied(model_, intent);
-    if (!options_.diskFull) model_ = checkStored(id, model_);
+    if (!options_.diskFull) model_ = checkStored(id, model_, false);
     place_ = Place::GameOver;
     return true;
 }
@@ -669,7 +669,9 @@ bool Autoplay::visitResult(const Run& run) {
         expected.presents = stored.progress.presents;
         model_ = expected;
     } else {
-        model_ = checkStored(id, expected);
+        // The best grade is stored again when it is no worse, and that unlocks the next stage by id.
+        const bool storesBest = betterGrade(run.grade, before.best[id]) == run.grade;
+        model_ = checkStored(id, expected, storesBest);
     }
     rows_[id].endings.insert(run.grade);
     if (expectNew) expectEvent(id, GAEventAction::GetPresent, letter(run.grade));
@@ -746,11 +748,35 @@ bool Autoplay::playRun(const Run& run) {
     lastStage_ = run.stage;
     ++runsPlayed_;
     checkAnalytics(run.stage);
+    if (options_.diskFull) probeWrites(run.stage);
     if (ok && journal_ && !options_.diskFull) {
         const StoredProgress stored = readStoredProgress(writableFolder(), stages_);
         if (!journal_->writeState(stored.progress)) fault(run.stage, "the journal cannot be written");
     }
     return ok;
+}
+
+void Autoplay::probeWrites(int stage) {
+    const int token = ++probes_.written;
+    const std::string probeKey = "autoplay_write_probe";
+    const std::string probeFile = "autoplay_write_probe.txt";
+    auto* store = engine::KeyValueStore::getInstance();
+    store->setIntegerForKey(probeKey, token);
+    const bool flushed = store->flush();
+    const bool wrote = engine::FileUtils::getInstance()->writeStringToFile(std::to_string(token), probeFile);
+    // Reopened, the store reads what its file holds (in memory when the disk takes no write).
+    engine::KeyValueStore::openAt(writableFolder() + "store.db");
+    const bool flushLanded = engine::KeyValueStore::getInstance()->getIntegerForKey(probeKey, 0) == token;
+    std::ifstream in(writableFolder() + probeFile, std::ios::binary);
+    std::string text;
+    std::getline(in, text);
+    const bool fileLanded = text == std::to_string(token);
+    probes_.flushSaidStored += flushed;
+    probes_.flushLanded += flushLanded;
+    probes_.fileSaidStored += wrote;
+    probes_.fileLanded += fileLanded;
+    if (flushed && !flushLanded) fault(stage, "the store's flush said stored, the value is not there");
+    if (wrote && !fileLanded) fault(stage, "a file write said stored, the file does not hold it");
 }
 
 bool Autoplay::goHomeAndSeeAllClear() {
@@ -815,7 +841,12 @@ void Autoplay::printTable(double wallSeconds) {
     }
     std::printf("runs %d, presents %d of %d, taps %d, game time %.1f s, wall time %.2f s, faults %d\n", runsPlayed_,
                 model_.presentCount(), 3 * Const::kContrioCount, taps, gameTime, wallSeconds, faults);
-    if (options_.diskFull) std::printf("results not stored: %d\n", unsavedResults_);
+    if (options_.diskFull) {
+        std::printf("results not stored: %d; write probes %d: flush said stored %d, landed %d; file write said "
+                    "stored %d, landed %d\n",
+                    unsavedResults_, probes_.written, probes_.flushSaidStored, probes_.flushLanded,
+                    probes_.fileSaidStored, probes_.fileLanded);
+    }
     for (const std::string& text : walkFaults_) std::printf("FAULT %s\n", text.c_str());
     for (int id : Const::kPlayOrder) {
         for (const std::string& text : rows_[id].faults) std::printf("FAULT stage %d: %s\n", id, text.c_str());

@@ -72,10 +72,13 @@ private:
     bool playScene(const Run& run);
     bool visitResult(const Run& run);
     bool goHomeAndSeeAllClear();
+    // A write to the store and one to a file, each held against what storage then holds.
+    void probeWrites(int stage);
 
     void checkProps(UIPlayStage* set, int stage, const std::set<ContrioGrade>& grades, const char* where);
-    // Faults where storage departs from `expected`; returns what storage holds.
-    Progress checkStored(int stage, const Progress& expected);
+    // Faults where storage departs from `expected` (and, with `unlocksNext`,
+    // the next stage by id is not unlocked); returns what storage holds.
+    Progress checkStored(int stage, const Progress& expected, bool unlocksNext);
     void checkAnalytics(int stage);
     void expectView(const char* screen);
     void expectEvent(int stage, const char* action, const std::string& label);
@@ -109,6 +112,9 @@ private:
     std::vector<std::string> warnings_;
     size_t warningsAtRunStart_ = 0;
     int unsavedResults_ = 0;
+    struct {
+        int written = 0, flushSaidStored = 0, flushLanded = 0, fileSaidStored = 0, fileLanded = 0;
+    } probes_;
 };
 
 }  // namespace autoplay
