@@ -9,6 +9,8 @@
 set -e
 cd "$(dirname "$0")/../.."
 PYTHON="${PYTHON:-/usr/bin/python3}"
+# Every shipped picture ends recompressed, so a build without it would differ.
+command -v optipng >/dev/null || { echo "build.sh needs optipng (Debian package optipng)" >&2; exit 1; }
 
 run() {
   echo "== $*"
@@ -31,4 +33,9 @@ optional tools/assets/sets.py
 optional tools/assets/presents.py
 optional tools/assets/sound.py
 optional tools/assets/app_icon.py
+# Lossless recompression of every picture the game ships: about a quarter
+# smaller, the same pixels. optipng's output depends on its input alone, so
+# the same inputs still give byte-identical files.
+echo "== optipng -o2"
+find Resources platform/linux/icons -name '*.png' -print0 | xargs -0 -r -P "$(nproc)" -n 8 optipng -quiet -o2 -strip all
 run tools/assets/contact_sheet.py
