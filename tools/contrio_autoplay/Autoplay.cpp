@@ -133,6 +133,15 @@ void Autoplay::phase(const char* name, int stage) {
     std::fflush(stdout);
 }
 
+template <class T>
+T* Autoplay::awaitScreen(int stage, const std::string& failure) {
+    T* layer = nullptr;
+    if (!driver_->until([&] { return (layer = Driver::screenLayer<T>()) != nullptr; }, kScreenPatience)) {
+        fault(stage, failure);
+    }
+    return layer;
+}
+
 void Autoplay::expectView(const char* screen) { expectedReports_.push_back(std::string("view ") + screen); }
 
 void Autoplay::expectEvent(int stage, const char* action, const std::string& label) {
@@ -253,7 +262,9 @@ void Autoplay::planRuns() {
         };
         // Game overs change no progress but the answers: played while the stage is new.
         if (model_.presents[id].empty()) {
-            if (report.gameOverRoute.reachable) add(RunKind::GameOverLine, ContrioGrade::None, report.gameOverRoute, "");
+            if (report.gameOverRoute.reachable) {
+                add(RunKind::GameOverLine, ContrioGrade::None, report.gameOverRoute, "");
+            }
             if (report.lifeOutRoute.reachable) add(RunKind::GameOverLife, ContrioGrade::None, report.lifeOutRoute, "");
         }
         for (ContrioGrade grade : kGrades) {
@@ -305,7 +316,8 @@ void Autoplay::checkProps(UIPlayStage* set, int stage, const std::set<ContrioGra
             fault(stage, what + " has no place " + std::to_string(place) + " in the catalogue");
             continue;
         }
-        const Vec2 spot = UIPlayStage::propPosition(place, width, table->getPositionY(), table->getContentSize().height);
+        const Vec2 spot =
+            UIPlayStage::propPosition(place, width, table->getPositionY(), table->getContentSize().height);
         const UIPresent* prop = *found;
         if (!near(prop->getPosition(), spot) || prop->getAnchorPoint().x != 0.5f || prop->getAnchorPoint().y != 0.0f) {
             fault(stage, what + " does not stand on place " + std::to_string(place));
@@ -316,7 +328,8 @@ void Autoplay::checkProps(UIPlayStage* set, int stage, const std::set<ContrioGra
         }
         props.erase(found);
     }
-    for (const UIPresent* prop : props) fault(stage, std::string("an unknown prop on the ") + where + " set: " + pictureOf(prop));
+    for (const UIPresent* prop : props)
+        fault(stage, std::string("an unknown prop on the ") + where + " set: " + pictureOf(prop));
 }
 
 Progress Autoplay::checkStored(int stage, const Progress& expected, bool unlocksNext) {
@@ -365,7 +378,8 @@ bool Autoplay::startFromTitle(const Run* run) {
     phase("title");
     const auto& buttons = title->getButtons();
     const bool hasFinal = std::any_of(buttons.begin(), buttons.end(), [](engine::Button* button) {
-        return button->getNormalTexture() && Driver::pictureName(button->getNormalTexture()->getPath()) == "title_btn_final.png";
+        return button->getNormalTexture() &&
+               Driver::pictureName(button->getNormalTexture()->getPath()) == "title_btn_final.png";
     });
     if (hasFinal != model_.allClear) {
         fault(-1, model_.allClear ? "the title has no all-clear button after all sixty presents"
@@ -379,22 +393,15 @@ bool Autoplay::startFromTitle(const Run* run) {
             fault(run->stage, "the title leads into the first stage until a result is reached");
             return false;
         }
-        if (!driver_->until([] { return Driver::screenLayer<BeforePlayScene>() != nullptr; }, kScreenPatience)) {
-            fault(run->stage, "the title's first tap did not lead into the intro");
-            return false;
-        }
-        return true;
+        return awaitScreen<BeforePlayScene>(run->stage, "the title's first tap did not lead into the intro");
     }
     expectView(GAScreen::SelectContrio);
     return openStageFromList(run->stage);
 }
 
 bool Autoplay::openStageFromList(int stage) {
-    SelectContrioScene* list = nullptr;
-    if (!driver_->until([&] { return (list = Driver::screenLayer<SelectContrioScene>()) != nullptr; }, kScreenPatience)) {
-        fault(stage, "the stage list never came");
-        return false;
-    }
+    SelectContrioScene* list = awaitScreen<SelectContrioScene>(stage, "the stage list never came");
+    if (!list) return false;
     phase("list", stage);
     const auto& records = list->getStages();
     ContrioCellLayer* cell = nullptr;
@@ -433,51 +440,29 @@ bool Autoplay::openStageFromList(int stage) {
         return false;
     }
     driver_->tapButton(card, "sd_btn_play.png");
-    if (!driver_->until([] { return Driver::screenLayer<BeforePlayScene>() != nullptr; }, kScreenPatience)) {
-        fault(stage, "play on the card did not lead into the intro");
-        return false;
-    }
+    if (!awaitScreen<BeforePlayScene>(stage, "play on the card did not lead into the intro")) return false;
     expectEvent(stage, GAEventAction::Start, GAEventLabel::Null);
     return true;
 }
 
 bool Autoplay::leaveFor(const Run& run) {
-    const bool sameStage = run.stage == lastStage_;
+    if (place_ == Place::Title) return startFromTitle(&run);
+    if (place_ == Place::List) return openStageFromList(run.stage);
     engine::Scene* from = Driver::screen();
-    switch (place_) {
-        case Place::Title:
-            return startFromTitle(&run);
-        case Place::List:
-            return openStageFromList(run.stage);
-        case Place::Result:
-            if (sameStage) {
-                driver_->tapButton(from, "result_btn_retry.png");
-                expectEvent(run.stage, GAEventAction::Retry, GAEventLabel::Clear);
-                if (!driver_->until([] { return Driver::screenLayer<BeforePlayScene>() != nullptr; }, kScreenPatience)) {
-                    fault(run.stage, "retry on the result did not lead into the intro");
-                    return false;
-                }
-                return true;
-            }
-            driver_->tapButton(from, "result_btn_back.png");
-            expectView(GAScreen::SelectContrio);
-            return openStageFromList(run.stage);
-        case Place::GameOver:
-            if (sameStage) {
-                driver_->tapButton(from, "gameover_btn_retry.png");
-                expectEvent(run.stage, GAEventAction::Retry, GAEventLabel::GameOver);
-                if (!driver_->until([] { return Driver::screenLayer<LoadingScene>() != nullptr; }, kScreenPatience)) {
-                    fault(run.stage, "retry on the game over did not lead to the loading screen");
-                    return false;
-                }
-                expectView(GAScreen::Loading);
-                return true;
-            }
-            driver_->tapButton(from, "gameover_btn_back.png");
-            expectView(GAScreen::SelectContrio);
-            return openStageFromList(run.stage);
+    const bool fromResult = place_ == Place::Result;
+    if (run.stage != lastStage_) {
+        driver_->tapButton(from, fromResult ? "result_btn_back.png" : "gameover_btn_back.png");
+        expectView(GAScreen::SelectContrio);
+        return openStageFromList(run.stage);
     }
-    return false;
+    driver_->tapButton(from, fromResult ? "result_btn_retry.png" : "gameover_btn_retry.png");
+    expectEvent(run.stage, GAEventAction::Retry, fromResult ? GAEventLabel::Clear : GAEventLabel::GameOver);
+    if (fromResult) return awaitScreen<BeforePlayScene>(run.stage, "retry on the result did not lead into the intro");
+    if (!awaitScreen<LoadingScene>(run.stage, "retry on the game over did not lead to the loading screen")) {
+        return false;
+    }
+    expectView(GAScreen::Loading);
+    return true;
 }
 
 bool Autoplay::playScene(const Run& run) {
@@ -512,7 +497,8 @@ bool Autoplay::playScene(const Run& run) {
     std::string failure;
     auto chooseAnswer = [&](SelectOptionModal* modal) {
         if (nextAnswer >= run.answers.size()) {
-            failure = "a question at line " + std::to_string(play->getCommentIndex()) + " after the route's last answer";
+            failure =
+                "a question at line " + std::to_string(play->getCommentIndex()) + " after the route's last answer";
             return;
         }
         const auto [line, optionId] = run.answers[nextAnswer];
@@ -536,7 +522,8 @@ bool Autoplay::playScene(const Run& run) {
                           " cards, the script offers " + std::to_string(offered.size()) + " with the items held");
         }
         const Option& option = stage.comments[line].options[optionId];
-        auto card = std::find_if(cards.begin(), cards.end(), [&](const auto& view) { return view.text == option.text; });
+        auto card =
+            std::find_if(cards.begin(), cards.end(), [&](const auto& view) { return view.text == option.text; });
         if (card == cards.end()) {
             failure = "no card reads \"" + option.text + "\" at line " + std::to_string(line);
             return;
@@ -596,8 +583,8 @@ bool Autoplay::playScene(const Run& run) {
                 break;
         }
     };
-    const bool ended = driver_->until(
-        [&] { return Driver::screen() != scene || gameOverReady || !failure.empty(); }, player, kRunPatience);
+    const bool ended = driver_->until([&] { return Driver::screen() != scene || gameOverReady || !failure.empty(); },
+                                      player, kRunPatience);
     if (!failure.empty()) {
         fault(id, name + ": " + failure);
         return false;
@@ -636,11 +623,8 @@ bool Autoplay::playScene(const Run& run) {
 bool Autoplay::visitResult(const Run& run) {
     const int id = run.stage;
     const std::string name = runName(id, false, false, run.grade);
-    ResultScene* result = nullptr;
-    if (!driver_->until([&] { return (result = Driver::screenLayer<ResultScene>()) != nullptr; }, kScreenPatience)) {
-        fault(id, name + ": the clear modal's OK did not lead to the result");
-        return false;
-    }
+    ResultScene* result = awaitScreen<ResultScene>(id, name + ": the clear modal's OK did not lead to the result");
+    if (!result) return false;
     phase("result", id);
     expectView(GAScreen::Result);
     auto* store = engine::KeyValueStore::getInstance();
@@ -653,7 +637,9 @@ bool Autoplay::visitResult(const Run& run) {
     const bool expectNew = !before.presents[id].count(run.grade);
     const bool expectAllClear = expectNew && expected.isComplete();
     if (result->getGrade() != run.grade) fault(id, name + ": the result shows grade " + upper(result->getGrade()));
-    if (result->getIsNewPresent() != expectNew) fault(id, name + ": the present is taken as " + (expectNew ? "old" : "new"));
+    if (result->getIsNewPresent() != expectNew) {
+        fault(id, name + ": the present is taken as " + (expectNew ? "old" : "new"));
+    }
     if (result->getIsAllClearNow() != expectAllClear) {
         fault(id, name + ": the result " + (expectAllClear ? "misses" : "claims") + " the all-clear with " +
                       std::to_string(expected.presentCount()) + " presents");
@@ -664,7 +650,9 @@ bool Autoplay::visitResult(const Run& run) {
         const StoredProgress stored = readStoredProgress(writableFolder(), stages_);
         if (!stored.progress.presents[id].count(run.grade)) {
             ++unsavedResults_;
-            if (warnings_.size() == warningsAtRunStart_) fault(id, name + ": the present was not stored and nothing said so");
+            if (warnings_.size() == warningsAtRunStart_) {
+                fault(id, name + ": the present was not stored and nothing said so");
+            }
         }
         expected.presents = stored.progress.presents;
         model_ = expected;
@@ -715,7 +703,8 @@ bool Autoplay::visitResult(const Run& run) {
     }
     if (!checkedEnding) fault(id, name + ": no ending card");
     if (sawTutorial != expectTutorial) {
-        fault(id, name + (expectTutorial ? ": no word about endings on the first result" : ": the word about endings again"));
+        fault(id, name + (expectTutorial ? ": no word about endings on the first result"
+                                         : ": the word about endings again"));
     }
     // The tutorial's text comes first; the all-clear card waits for another visit then.
     if (sawFinal != (expectAllClear && !expectTutorial)) {
@@ -783,8 +772,8 @@ bool Autoplay::goHomeAndSeeAllClear() {
     engine::Scene* from = Driver::screen();
     driver_->tapButton(from, place_ == Place::Result ? "result_btn_back.png" : "gameover_btn_back.png");
     expectView(GAScreen::SelectContrio);
-    SelectContrioScene* list = nullptr;
-    if (!driver_->until([&] { return (list = Driver::screenLayer<SelectContrioScene>()) != nullptr; }, kScreenPatience) ||
+    SelectContrioScene* list = awaitScreen<SelectContrioScene>(-1, "back did not lead to the stage list");
+    if (!list ||
         !driver_->until([&] { return Driver::readyButton(list, "ss_btn_home.png") != nullptr; }, kScreenPatience)) {
         fault(-1, "the stage list's home button never became ready");
         return false;
@@ -798,8 +787,9 @@ bool Autoplay::goHomeAndSeeAllClear() {
         return false;
     }
     FinalModal* final = nullptr;
-    if (!driver_->until([&] { return (final = Driver::find<FinalModal>(title)) && Driver::readyButton(final, "final_btn_ok.png"); },
-                        kScreenPatience)) {
+    if (!driver_->until(
+            [&] { return (final = Driver::find<FinalModal>(title)) && Driver::readyButton(final, "final_btn_ok.png"); },
+            kScreenPatience)) {
         fault(-1, "the title's all-clear button opened no all-clear card");
         return false;
     }
@@ -842,10 +832,11 @@ void Autoplay::printTable(double wallSeconds) {
     std::printf("runs %d, presents %d of %d, taps %d, game time %.1f s, wall time %.2f s, faults %d\n", runsPlayed_,
                 model_.presentCount(), 3 * Const::kContrioCount, taps, gameTime, wallSeconds, faults);
     if (options_.diskFull) {
-        std::printf("results not stored: %d; write probes %d: flush said stored %d, landed %d; file write said "
-                    "stored %d, landed %d\n",
-                    unsavedResults_, probes_.written, probes_.flushSaidStored, probes_.flushLanded,
-                    probes_.fileSaidStored, probes_.fileLanded);
+        std::printf(
+            "results not stored: %d; write probes %d: flush said stored %d, landed %d; file write said "
+            "stored %d, landed %d\n",
+            unsavedResults_, probes_.written, probes_.flushSaidStored, probes_.flushLanded, probes_.fileSaidStored,
+            probes_.fileLanded);
     }
     for (const std::string& text : walkFaults_) std::printf("FAULT %s\n", text.c_str());
     for (int id : Const::kPlayOrder) {

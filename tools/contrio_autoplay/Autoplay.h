@@ -21,13 +21,13 @@ class UIPlayStage;
 namespace autoplay {
 
 struct Options {
-    std::string resources;      // the asset folder
-    std::string profile;        // a persistent writable folder and store; empty: a throw-away one
-    std::string journal;        // the journal of a profile; empty: "<profile>/autoplay.journal"
-    int maxRuns = -1;           // stop after this many runs (-1: play all)
-    bool checkOnly = false;     // check the profile against its journal and stop
-    bool phases = false;        // print a line at every screen the walk reaches
-    bool diskFull = false;      // writes are expected to fail: check they say so
+    std::string resources;   // the asset folder
+    std::string profile;     // a persistent writable folder and store; empty: a throw-away one
+    std::string journal;     // the journal of a profile; empty: "<profile>/autoplay.journal"
+    int maxRuns = -1;        // stop after this many runs (-1: play all)
+    bool checkOnly = false;  // check the profile against its journal and stop
+    bool phases = false;     // print a line at every screen the walk reaches
+    bool diskFull = false;   // writes are expected to fail: check they say so
 };
 
 // One stage's figures for the table.
@@ -75,6 +75,9 @@ private:
     // A write to the store and one to a file, each held against what storage then holds.
     void probeWrites(int stage);
 
+    // The game layer T once it is the running screen; nullptr and `failure` as a fault when it does not come.
+    template <class T>
+    T* awaitScreen(int stage, const std::string& failure);
     void checkProps(UIPlayStage* set, int stage, const std::set<ContrioGrade>& grades, const char* where);
     // Faults where storage departs from `expected` (and, with `unlocksNext`,
     // the next stage by id is not unlocked); returns what storage holds.

@@ -28,7 +28,10 @@ public:
     // Steps frames, calling `act` before each, until `done` holds; false when
     // `patience` seconds of game time pass first.
     bool until(const std::function<bool()>& done, const std::function<void()>& act, float patience);
-    bool until(const std::function<bool()>& done, float patience) { return until(done, [] {}, patience); }
+    bool until(const std::function<bool()>& done, float patience) {
+        return until(
+            done, [] {}, patience);
+    }
 
     // Game time stepped and taps made so far.
     double gameTime() const { return gameTime_; }

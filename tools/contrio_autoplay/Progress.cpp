@@ -93,7 +93,8 @@ StoredProgress readStoredProgress(const std::string& writableFolder, const std::
     for (int id = 0; id < Const::kContrioCount; ++id) {
         const std::filesystem::path file = writableFolder + "contrio_" + std::to_string(id) + ".plist";
         if (std::filesystem::exists(file)) {
-            const std::optional<engine::ValueMap> map = engine::parsePropertyListDictionary(readFile(file), file.string());
+            const std::optional<engine::ValueMap> map =
+                engine::parsePropertyListDictionary(readFile(file), file.string());
             if (!map) {
                 stored.damage.push_back(file.filename().string() + " cannot be read");
             } else {
@@ -188,10 +189,14 @@ std::vector<std::string> departures(const Progress& stored, const Progress& base
     }
     for (int id = 0; id < Const::kContrioCount; ++id) {
         for (ContrioGrade grade : baseline.presents[id]) {
-            if (!stored.presents[id].count(grade)) found.push_back("lost: " + stageName(id) + " present " + letter(grade));
+            if (!stored.presents[id].count(grade)) {
+                found.push_back("lost: " + stageName(id) + " present " + letter(grade));
+            }
         }
         for (ContrioGrade grade : stored.presents[id]) {
-            if (!reachable[id].count(grade)) found.push_back("never won: " + stageName(id) + " present " + letter(grade));
+            if (!reachable[id].count(grade)) {
+                found.push_back("never won: " + stageName(id) + " present " + letter(grade));
+            }
         }
         // The best grade moves only to a better one, and only to a grade some run reached.
         const ContrioGrade best = stored.best[id];

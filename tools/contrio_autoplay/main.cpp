@@ -10,17 +10,18 @@
 namespace {
 
 void usage() {
-    std::fprintf(stderr,
-                 "usage: contrio_autoplay [--resources DIR] [--profile DIR [--journal FILE] [--check-only] [--disk-full]]\n"
-                 "                        [--runs N] [--phases]\n"
-                 "  --resources   the asset folder whose stages are played (default: the source tree's Resources)\n"
-                 "  --profile     keep progress in DIR (writable folder and store) and go on from what it holds;\n"
-                 "                at start the stored progress is checked against the journal of what was written\n"
-                 "  --journal     the journal file (default DIR/autoplay.journal)\n"
-                 "  --check-only  only check the profile against its journal\n"
-                 "  --disk-full   writes are expected to fail: check that each failure is reported\n"
-                 "  --runs        stop after N runs\n"
-                 "  --phases      print a line at each screen reached (for the soak script)\n");
+    std::fprintf(
+        stderr,
+        "usage: contrio_autoplay [--resources DIR] [--profile DIR [--journal FILE] [--check-only] [--disk-full]]\n"
+        "                        [--runs N] [--phases]\n"
+        "  --resources   the asset folder whose stages are played (default: the source tree's Resources)\n"
+        "  --profile     keep progress in DIR (writable folder and store) and go on from what it holds;\n"
+        "                at start the stored progress is checked against the journal of what was written\n"
+        "  --journal     the journal file (default DIR/autoplay.journal)\n"
+        "  --check-only  only check the profile against its journal\n"
+        "  --disk-full   writes are expected to fail: check that each failure is reported\n"
+        "  --runs        stop after N runs\n"
+        "  --phases      print a line at each screen reached (for the soak script)\n");
 }
 
 }  // namespace
