@@ -15,7 +15,8 @@ public:
 
     // Stage reading -------------------------------------------------------------
     // Reads "contrio_<id>.json" anew; the empty record (id -1) when the file is
-    // missing, empty, not JSON or lacks a key the record needs.
+    // missing, empty, not JSON or lacks a key the record needs. A file in the
+    // writable folder that the reader refuses is set aside for the shipped one.
     Contrio getContrioData(int id);
     // A stage object with its progress filled in (best grade, unlock, order
     // position, answers chosen). `source` names the data in log lines.
@@ -53,7 +54,8 @@ public:
     bool getAlreadySelectedOption(int id, int commentId, int optionId);
     // The grades earned in stage `id` ("s"/"a"/"b" -> true); empty when none yet.
     engine::ValueMap getHasPresents(int id);
-    // Marks `grade` earned in stage `id`; true only the first time.
+    // Marks `grade` earned in stage `id`; true only the first time. A damaged
+    // grades file is set aside before the new one is written.
     bool setHasPresent(int id, ContrioGrade grade);
     // The stage after `id` in the play order, or -1.
     int getNextContrioId(int id);

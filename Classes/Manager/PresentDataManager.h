@@ -15,6 +15,8 @@ public:
 
     // Reads the catalogue anew and returns the entry "<id><grade letter>"; a
     // default Present when the file, the entry or one of its keys is missing.
+    // A catalogue in the writable folder without a "data" object is set aside
+    // for the shipped one.
     Present getPresentData(int contrioId, ContrioGrade grade);
     // The name the catalogue is read and written under: `name` itself.
     std::string getFileFullPath(const std::string& name) const;
