@@ -1,7 +1,10 @@
-// Text layout of arbitrary UTF-8 in the game's font: the first byte picks the
-// box and the rules, the rest is the text. Every character gets a place on a
+// Text layout of arbitrary UTF-8 in the game's font and its fallbacks: the
+// first byte picks the box and the rules, the rest is the text. Every character gets a place on a
 // line that exists.
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/text/Label.h"
@@ -10,7 +13,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::writableFolder();
     if (size == 0) return 0;
-    static std::shared_ptr<engine::SizedFont> font = engine::FontCache::shared().get("rounded-mplus-1m-bold.ttf", 24);
+    static std::shared_ptr<engine::SizedFont> font = [] {
+        // The desktop program's fallbacks, where they are installed.
+        std::vector<std::string> fallbacks;
+        for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}) {
+            if (std::filesystem::exists(path)) fallbacks.emplace_back(path);
+        }
+        engine::FontCache::shared().setFallbackFonts(fallbacks);
+        return engine::FontCache::shared().get("rounded-mplus-1m-bold.ttf", 24);
+    }();
     if (!font) std::abort();
     engine::TextLayoutOptions options;
     options.maxLineWidth = static_cast<float>((data[0] & 0x1F) * 16);
