@@ -56,7 +56,12 @@ bool Image::probeSize(const std::string& bytes, int& w, int& h) {
 void Image::premultiplyAlpha() {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const unsigned a = rgba[i + 3];
-        for (int c = 0; c < 3; ++c) rgba[i + c] = uint8_t((rgba[i + c] * a + 127) / 255);
+        if (a == 255) continue;  // most texels of a picture
+        for (int c = 0; c < 3; ++c) {
+            // c * a / 255 rounded to nearest, without a division (exact for 8-bit values).
+            const unsigned t = rgba[i + c] * a + 128;
+            rgba[i + c] = uint8_t((t + (t >> 8)) >> 8);
+        }
     }
 }
 

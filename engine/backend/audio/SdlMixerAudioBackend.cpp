@@ -3,8 +3,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/backend/audio/PitchShift.h"
@@ -17,6 +21,76 @@ namespace {
 constexpr int kFrequency = 44100;
 constexpr int kChunkFrames = 1024;
 constexpr int kMixChannels = 16;
+
+// SDL_mixer, with the codecs and synthesiser it brings (some twenty
+// libraries), is loaded when a device is first opened rather than with the
+// program: runs that play nothing start and quit without it.
+struct MixerApi {
+    decltype(&::Mix_Init) Init;
+    decltype(&::Mix_Quit) Quit;
+    decltype(&::Mix_OpenAudio) OpenAudio;
+    decltype(&::Mix_CloseAudio) CloseAudio;
+    decltype(&::Mix_AllocateChannels) AllocateChannels;
+    decltype(&::Mix_QuerySpec) QuerySpec;
+    decltype(&::Mix_LoadMUS) LoadMUS;
+    decltype(&::Mix_FreeMusic) FreeMusic;
+    decltype(&::Mix_PlayMusic) PlayMusic;
+    decltype(&::Mix_HaltMusic) HaltMusic;
+    decltype(&::Mix_PlayingMusic) PlayingMusic;
+    decltype(&::Mix_PausedMusic) PausedMusic;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW;
+    decltype(&::Mix_FreeChunk) FreeChunk;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed;
+    decltype(&::Mix_HaltChannel) HaltChannel;
+    decltype(&::Mix_SetPanning) SetPanning;
+    decltype(&::Mix_Volume) Volume;
+    decltype(&::Mix_GroupAvailable) GroupAvailable;
+};
+
+MixerApi g_mixer;
+
+const MixerApi& mix() { return g_mixer; }
+
+// Loads the library once; false (and why in `error`) when it or a function is missing.
+bool loadMixer(std::string& error) {
+    static bool loaded = false;
+    if (loaded) return true;
+    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        error = dlerror();
+        return false;
+    }
+    bool complete = true;
+    auto bind = [&](auto& function, const char* name) {
+        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+        if (!function) {
+            complete = false;
+            error = std::string("SDL_mixer lacks ") + name;
+        }
+    };
+    bind(g_mixer.Init, "Mix_Init");
+    bind(g_mixer.Quit, "Mix_Quit");
+    bind(g_mixer.OpenAudio, "Mix_OpenAudio");
+    bind(g_mixer.CloseAudio, "Mix_CloseAudio");
+    bind(g_mixer.AllocateChannels, "Mix_AllocateChannels");
+    bind(g_mixer.QuerySpec, "Mix_QuerySpec");
+    bind(g_mixer.LoadMUS, "Mix_LoadMUS");
+    bind(g_mixer.FreeMusic, "Mix_FreeMusic");
+    bind(g_mixer.PlayMusic, "Mix_PlayMusic");
+    bind(g_mixer.HaltMusic, "Mix_HaltMusic");
+    bind(g_mixer.PlayingMusic, "Mix_PlayingMusic");
+    bind(g_mixer.PausedMusic, "Mix_PausedMusic");
+    bind(g_mixer.LoadWAV_RW, "Mix_LoadWAV_RW");
+    bind(g_mixer.FreeChunk, "Mix_FreeChunk");
+    bind(g_mixer.PlayChannelTimed, "Mix_PlayChannelTimed");
+    bind(g_mixer.HaltChannel, "Mix_HaltChannel");
+    bind(g_mixer.SetPanning, "Mix_SetPanning");
+    bind(g_mixer.Volume, "Mix_Volume");
+    bind(g_mixer.GroupAvailable, "Mix_GroupAvailable");
+    // Kept loaded for the life of the process, like a linked library.
+    loaded = complete;
+    return complete;
+}
 
 // A chunk owning a copy of `samples`; Mix_FreeChunk releases both.
 template <typename Sample>
@@ -40,30 +114,31 @@ Mix_Chunk* chunkFromSamples(const std::vector<Sample>& samples) {
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(std::string& error) {
+    if (!loadMixer(error)) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     // Missing decoders only matter when a file needs them; loading then says so.
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
+    mix().Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (mix().OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, 2, kChunkFrames) != 0) {
         error = Mix_GetError();
-        Mix_Quit();
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(kMixChannels);
+    mix().AllocateChannels(kMixChannels);
     return std::unique_ptr<SdlMixerAudioBackend>(new SdlMixerAudioBackend());
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [key, chunk] : pitchedEffects_) Mix_FreeChunk(chunk);
-    for (auto& [name, chunk] : effects_) Mix_FreeChunk(chunk);
-    for (auto& [name, track] : musics_) Mix_FreeMusic(track);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().HaltChannel(-1);
+    mix().HaltMusic();
+    for (auto& [key, chunk] : pitchedEffects_) mix().FreeChunk(chunk);
+    for (auto& [name, chunk] : effects_) mix().FreeChunk(chunk);
+    for (auto& [name, track] : musics_) mix().FreeMusic(track);
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -79,7 +154,7 @@ Mix_Music* SdlMixerAudioBackend::music(const std::string& name) {
     if (auto found = musics_.find(name); found != musics_.end()) return found->second;
     const std::string path = resolve(name);
     if (path.empty()) return nullptr;
-    Mix_Music* track = Mix_LoadMUS(path.c_str());
+    Mix_Music* track = mix().LoadMUS(path.c_str());
     if (!track) {
         if (reportedMissing_.insert(name).second) {
             logWrite(LogPriority::Warn, "cannot load music " + path + ": " + Mix_GetError());
@@ -94,7 +169,7 @@ Mix_Chunk* SdlMixerAudioBackend::effect(const std::string& name) {
     if (auto found = effects_.find(name); found != effects_.end()) return found->second;
     const std::string path = resolve(name);
     if (path.empty()) return nullptr;
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix().LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!chunk) {
         if (reportedMissing_.insert(name).second) {
             logWrite(LogPriority::Warn, "cannot load effect " + path + ": " + Mix_GetError());
@@ -114,7 +189,7 @@ Mix_Chunk* SdlMixerAudioBackend::pitched(const std::string& name, Mix_Chunk* ori
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || channels <= 0) return original;
+    if (!mix().QuerySpec(&frequency, &format, &channels) || channels <= 0) return original;
     const float ratio = static_cast<float>(hundredths) / 100.0f;
     Mix_Chunk* copy = nullptr;
     // Loaded chunks are already in the device's format.
@@ -135,7 +210,7 @@ void SdlMixerAudioBackend::preloadMusic(const std::string& path) { music(path); 
 void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
     Mix_Music* track = music(path);
     if (!track) return;
-    if (Mix_PlayMusic(track, loop ? -1 : 1) != 0) {
+    if (mix().PlayMusic(track, loop ? -1 : 1) != 0) {
         logWrite(LogPriority::Warn, "cannot play music " + path + ": " + Mix_GetError());
         return;
     }
@@ -143,17 +218,17 @@ void SdlMixerAudioBackend::playMusic(const std::string& path, bool loop) {
 }
 
 void SdlMixerAudioBackend::stopMusic(bool releaseData) {
-    Mix_HaltMusic();
+    mix().HaltMusic();
     if (releaseData) {
         if (auto found = musics_.find(currentMusic_); found != musics_.end()) {
-            Mix_FreeMusic(found->second);
+            mix().FreeMusic(found->second);
             musics_.erase(found);
         }
     }
     currentMusic_.clear();
 }
 
-bool SdlMixerAudioBackend::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+bool SdlMixerAudioBackend::isMusicPlaying() const { return mix().PlayingMusic() != 0 && mix().PausedMusic() == 0; }
 
 void SdlMixerAudioBackend::preloadEffect(const std::string& path) { effect(path); }
 
@@ -162,30 +237,30 @@ unsigned SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, fl
     if (!chunk) return 0;
     chunk = pitched(path, chunk, pitch);
     // Pick the channel first so its gain and pan are set before the first sample.
-    int channel = Mix_GroupAvailable(-1);
+    int channel = mix().GroupAvailable(-1);
     if (channel < 0) return 0;
-    Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
+    mix().Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
     const float left = pan > 0.0f ? 1.0f - pan : 1.0f;
     const float right = pan < 0.0f ? 1.0f + pan : 1.0f;
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0f)), static_cast<Uint8>(std::lround(right * 255.0f)));
-    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return 0;
+    mix().SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0f)), static_cast<Uint8>(std::lround(right * 255.0f)));
+    if (mix().PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return 0;
     return static_cast<unsigned>(channel) + 1;
 }
 
-void SdlMixerAudioBackend::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlMixerAudioBackend::stopAllEffects() { mix().HaltChannel(-1); }
 
 void SdlMixerAudioBackend::unloadEffect(const std::string& path) {
     // Mix_FreeChunk halts any channel still playing the chunk.
     for (auto it = pitchedEffects_.begin(); it != pitchedEffects_.end();) {
         if (it->first.first == path) {
-            Mix_FreeChunk(it->second);
+            mix().FreeChunk(it->second);
             it = pitchedEffects_.erase(it);
         } else {
             ++it;
         }
     }
     if (auto found = effects_.find(path); found != effects_.end()) {
-        Mix_FreeChunk(found->second);
+        mix().FreeChunk(found->second);
         effects_.erase(found);
     }
 }
