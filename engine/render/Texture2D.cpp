@@ -36,9 +36,11 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
 }
 
 Texture2D* Texture2D::createAtlasPage(int size) {
-    Texture2D* page = createEmpty(size, size);
-    if (page) page->isPage_ = true;
-    return page;
+    if (size <= 0) return nullptr;
+    auto* page = new Texture2D();
+    page->width_ = page->height_ = size;
+    page->isPage_ = true;
+    return autoreleaseIfBuilt(page, true);
 }
 
 namespace {
@@ -68,7 +70,7 @@ Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path,
         return nullptr;
     }
     Image block = extruded(picture, padding);
-    if (!pixels_.empty()) {
+    if (handle_ == 0) {
         blit(block, x - padding, y - padding);
     } else {
         // Uploaded already and dropped: only the new region goes up.
@@ -94,6 +96,9 @@ Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path,
 }
 
 void Texture2D::blit(const Image& block, int x, int y) {
+    // A page holds only the rows its pictures reach; the rest is never sampled.
+    const std::size_t rows = std::size_t(y + block.height);
+    if (pixels_.size() < rows * width_ * 4) pixels_.resize(rows * width_ * 4, 0);
     for (int row = 0; row < block.height; ++row) {
         std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4,
                     block.rgba.data() + std::size_t(row) * block.width * 4, std::size_t(block.width) * 4);
@@ -101,7 +106,7 @@ void Texture2D::blit(const Image& block, int x, int y) {
 }
 
 void Texture2D::rebuildPage() {
-    pixels_.assign(std::size_t(width_) * height_ * 4, 0);
+    pixels_.clear();
     pendingRegions_.clear();
     FileUtils* files = FileUtils::getInstance();
     for (const PagePicture& placed : pagePictures_) {
@@ -187,13 +192,19 @@ DeviceTexture Texture2D::prepare(Renderer& renderer) {
     if (page_) return page_->prepare(renderer);
     RenderDevice& device = renderer.getDevice();
     if (handle_ == 0 || rendererSerial_ != renderer.getSerial()) {
-        if (isPage_ && pixels_.empty()) {
-            rebuildPage();
-        } else if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
-            // Draw it transparent rather than from memory that is not there.
-            pixels_.assign(std::size_t(width_) * height_ * 4, 0);
+        if (isPage_) {
+            // Dropped after an upload to another device: read the pictures again.
+            if (pixels_.empty() && !pagePictures_.empty()) rebuildPage();
+            handle_ = device.createTexture(width_, height_, nullptr, linear_);
+            const int rows = int(pixels_.size() / (std::size_t(width_) * 4));
+            if (rows > 0) device.updateTexture(handle_, 0, 0, width_, rows, pixels_.data());
+        } else {
+            if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
+                // Draw it transparent rather than from memory that is not there.
+                pixels_.assign(std::size_t(width_) * height_ * 4, 0);
+            }
+            handle_ = device.createTexture(width_, height_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
         }
-        handle_ = device.createTexture(width_, height_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
         rendererSerial_ = renderer.getSerial();
         dirtyTop_ = dirtyBottom_ = 0;
         pendingRegions_.clear();
