@@ -99,6 +99,26 @@ TEST_F(RenderWidgets, ADragThatStartsOnAButtonInAListScrollsAndClicksNothing) {
     EXPECT_FLOAT_EQ(view_->getContentOffset().y, -670);
 }
 
+TEST_F(RenderWidgets, AButtonScrolledOutOfTheViewTakesNoTap) {
+    // Container y 650 lies 50 below the view's bottom edge at offset -700.
+    int clicks = 0;
+    Button* button = Button::create(test::writeSolidPicture(app_.getWritablePath(), "hidden.png", 80, 40, Color4B(0, 0, 0, 255)));
+    button->setPosition(100, 650);
+    button->addClickEventListener([&](Ref*) { ++clicks; });
+    view_->addChild(button);
+    const Vec2 onButton = button->convertToWorldSpace(Vec2(40, 20));
+    ASSERT_LT(onButton.y, 100);  // below the view, where the list is not shown
+
+    app_.tap(onButton);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(button->containsShownWorldPoint(onButton));
+    EXPECT_TRUE(button->containsWorldPoint(onButton));
+    // Scrolled into view, the same button clicks.
+    view_->setContentOffset(Vec2(0, -400));
+    app_.tap(button->convertToWorldSpace(Vec2(40, 20)));
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(RenderWidgets, AFlickGlidesOnSlowerAndSlowerUntilItStops) {
     drag(Vec2(200, 200), 20, 4);
     const float released = view_->getContentOffset().y;

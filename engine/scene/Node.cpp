@@ -226,6 +226,14 @@ bool Node::containsWorldPoint(const Vec2& worldPoint) const {
     return Rect(Vec2(), contentSize_).containsPoint(toWorld.inverse().apply(worldPoint));
 }
 
+bool Node::containsShownWorldPoint(const Vec2& worldPoint) const {
+    if (!containsWorldPoint(worldPoint)) return false;
+    for (const Node* ancestor = parent_; ancestor; ancestor = ancestor->parent_) {
+        if (ancestor->clipsChildrenToBox() && !ancestor->containsWorldPoint(worldPoint)) return false;
+    }
+    return true;
+}
+
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
     return getWorldToNodeTransform().apply(worldPoint);
 }

@@ -91,6 +91,11 @@ public:
     // True when `worldPoint` lies in the content box; never for a node
     // collapsed to nothing (scaled to 0 here or in an ancestor).
     bool containsWorldPoint(const Vec2& worldPoint) const;
+    // Whether `worldPoint` lies in the content box and is not clipped away by
+    // an ancestor: what a finger there would touch.
+    bool containsShownWorldPoint(const Vec2& worldPoint) const;
+    // A node that shows its children only inside its own content box (a scroll view).
+    virtual bool clipsChildrenToBox() const { return false; }
 
     // Look --------------------------------------------------------------------
     virtual void setVisible(bool visible) { visible_ = visible; }

@@ -53,6 +53,7 @@ public:
     void onEnter() override;
     void onExit() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    bool clipsChildrenToBox() const override { return true; }
     // Moves the glide on by `dt` seconds (the scheduler calls it each frame while running).
     void update(float dt);
 

@@ -37,7 +37,8 @@ bool Widget::isSwallowTouches() const {
 bool Widget::hitTest(const Vec2& worldPoint) const {
     // An empty box (a button whose picture is missing) holds no point.
     if (contentSize_.width <= 0 || contentSize_.height <= 0) return false;
-    return containsWorldPoint(worldPoint);
+    // Scrolled out of its list's view, it is not there to touch.
+    return containsShownWorldPoint(worldPoint);
 }
 
 void Widget::onPressStateChanged(bool) {}

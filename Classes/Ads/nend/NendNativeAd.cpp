@@ -14,10 +14,10 @@ namespace {
 void openOnTap(engine::Node* view, const std::string& link) {
     auto* listener = engine::addTouchListener(view, true);
     listener->onTouchBegan = [view](engine::Touch* touch) {
-        return view->isVisibleInTree() && view->containsWorldPoint(touch->getLocation());
+        return view->isVisibleInTree() && view->containsShownWorldPoint(touch->getLocation());
     };
     listener->onTouchEnded = [view, link](engine::Touch* touch) {
-        if (!view->containsWorldPoint(touch->getLocation())) return;
+        if (!view->containsShownWorldPoint(touch->getLocation())) return;
         engine::JavaBridge::callStaticVoidMethod(kJavaClass, kJavaOpenLink, kJavaOpenLinkSignature, {link});
     };
 }
