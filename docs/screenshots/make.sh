@@ -7,6 +7,7 @@ set -e
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../../build/platform/linux/contrio}
 program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
+/usr/bin/python3 -c "import PIL" 2>/dev/null || { echo "make.sh needs python3-pil" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
