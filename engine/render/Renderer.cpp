@@ -204,6 +204,11 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     const std::size_t first = batchIndices_.size();
     batchIndices_.resize(first + indexCount);
     uint16_t* out = batchIndices_.data() + first;
+    // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
+    if (base == 0) {
+        std::copy(indices, indices + indexCount, out);
+        return;
+    }
     for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
 }
 
