@@ -246,8 +246,9 @@ RenderBenchScene::RenderBenchScene(int kind) : app_(std::make_unique<HeadlessApp
         app_->step(5e3f);
         break;
     }
-    // Settle: the scene swap, first glyphs, first captures.
-    for (int i = 0; i < 30; ++i) frame();
+    // Settle: the scene swap, first glyphs, first captures, and in the list
+    // two scripted drags, so what grows on first use has grown.
+    for (int i = 0; i < 130; ++i) frame();
 }
 
 RenderBenchScene::~RenderBenchScene() = default;

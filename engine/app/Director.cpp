@@ -161,20 +161,21 @@ void Director::queueKey(KeyCode key) { queuedKeys_.push_back(key); }
 
 void Director::dispatchQueuedKeys() {
     if (queuedKeys_.empty()) return;
-    std::vector<KeyCode> keys;
-    keys.swap(queuedKeys_);
-    for (KeyCode key : keys) {
+    // Handlers may queue more for the next frame; the two lists trade places and keep their room.
+    keysInFlight_.swap(queuedKeys_);
+    for (KeyCode key : keysInFlight_) {
         if (!isInTransition() && keyHandler_) keyHandler_(key);
     }
+    keysInFlight_.clear();
 }
 
 void Director::dispatchQueuedTouches() {
-    std::vector<QueuedTouch> touches;
-    touches.swap(queuedTouches_);
-    for (const QueuedTouch& touch : touches) {
+    touchesInFlight_.swap(queuedTouches_);
+    for (const QueuedTouch& touch : touchesInFlight_) {
         if (isInTransition()) continue;
         eventDispatcher_->dispatchTouch(touch.phase, touch.id, touch.point);
     }
+    touchesInFlight_.clear();
 }
 
 void Director::drawFrame() {

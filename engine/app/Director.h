@@ -141,6 +141,9 @@ private:
     RefPtr<Scene> nextScene_;
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<KeyCode> queuedKeys_;
+    // What this frame delivers; swapped with the queues so neither loses its room.
+    std::vector<QueuedTouch> touchesInFlight_;
+    std::vector<KeyCode> keysInFlight_;
     std::function<void(KeyCode)> keyHandler_;
 
     std::unique_ptr<Scheduler> scheduler_;
