@@ -28,6 +28,9 @@ constexpr float kSideInset = 76, kCharaIconY = -21, kAchievementY = -22;
 // The digits of "scene NN" in yellow, nudged towards "scene".
 constexpr int kDigitColor = 0xFFED28;
 constexpr float kDigitShift = -12;
+// Text over the pictures: a cell's pictures share one atlas page and its text
+// the glyph page, so each goes out in one draw instead of alternating.
+constexpr int kTextZ = 1;
 }  // namespace layout
 
 ContrioCellLayer::ContrioCellLayer() = default;
@@ -57,7 +60,7 @@ bool ContrioCellLayer::init(const engine::Size&) {
     if (!sceneLabel) return false;
     sceneLabel->setTextColor(engine::Color4B(engine::Color3B::WHITE, 255));
     sceneLabel->setPosition(0, (c - sceneLabel->getContentSize().height) / 2);
-    addChild(sceneLabel);
+    addChild(sceneLabel, layout::kTextZ);
     setContentSize(engine::Size(bg.width, c));
 
     titleLabel = engine::Label::createWithTTF("Title", TextBoxes::kFont, layout::kTitleFontSize,
@@ -66,7 +69,7 @@ bool ContrioCellLayer::init(const engine::Size&) {
     if (!titleLabel) return false;
     titleLabel->setTextColor(UtilColor::getColorForHex(TextBoxes::kTextColor, 255));
     titleLabel->setPosition(0, background->getPositionY() + bg.height / 2 - layout::kTitleBelowTop);
-    addChild(titleLabel);
+    addChild(titleLabel, layout::kTextZ);
 
     const auto grades = Const::getAlignmentPresents();
     const float iconY = titleLabel->getPositionY() - titleLabel->getContentSize().height / 2 - layout::kIconBelowTitle;
