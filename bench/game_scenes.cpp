@@ -282,6 +282,12 @@ public:
         app_.step(kDt);
         BENCH_COUNT_TOGGLE();
     }
+    // Records the draws of the next frame.
+    void recordFrame() {
+        device_->record(true);
+        frame();
+        device_->record(false);
+    }
     // Records the draws of the next floorFrames() frames and runs the floor
     // in place of the scene.
     void becomeFloor() {
@@ -674,6 +680,20 @@ int runGameSceneMode(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--game-table") == 0) {
         printGameSceneTable(std::filesystem::read_symlink("/proc/self/exe").string());
         printStartupComparison(15);
+        return 0;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--draws") == 0) {
+        quietLog();
+        std::unique_ptr<GameBench> bench = buildByName(argv[2]);
+        if (!bench) return 2;
+        bench->recordFrame();
+        for (const auto& draw : bench->device().frames().front()) {
+            const RecordingDevice::Extent* extent = bench->device().extent(draw.state.texture);
+            std::printf("texture %u (%d x %d)  blend %d/%d  stencil %d  scissor %d  vertices %zu  indices %zu\n",
+                        draw.state.texture, extent ? extent->width : 0, extent ? extent->height : 0,
+                        int(draw.state.blend.src), int(draw.state.blend.dst), int(draw.state.stencil.op),
+                        int(draw.state.scissorEnabled), draw.vertices.size(), draw.indices.size());
+        }
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--game-memory") == 0) {

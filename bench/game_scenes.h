@@ -13,6 +13,7 @@ namespace bench {
 //   --scene NAME [--frames N]   N frames of a game scene or its floor (callgrind)
 //   --game-memory NAME          peak memory and texture bytes of one game scene
 //   --game-table                the game-scene table and the start-up comparison only
+//   --draws NAME                what one frame of a game scene sends to the device
 int runGameSceneMode(int argc, char** argv);
 
 // Instructions, draw calls, quads and allocations per frame of every game
