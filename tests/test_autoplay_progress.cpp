@@ -78,7 +78,7 @@ TEST(AutoplayProgress, StatesAKillMayLeaveAndStatesThatLoseOrInvent) {
               std::vector<std::string>{"never chosen: stage 0 line 3 answer 1"});
 }
 
-TEST(AutoplayProgress, ABestGradeNeedsItsPresentAndAllClearNeedsSixty) {
+TEST(AutoplayProgress, ABestGradeNeedsItsPresentAndTheAllClearFlagGoesWithSixty) {
     Progress stored = baseline();
     EXPECT_TRUE(autoplay::inconsistencies(stored).empty());
     stored.best[0] = ContrioGrade::A;
@@ -89,6 +89,9 @@ TEST(AutoplayProgress, ABestGradeNeedsItsPresentAndAllClearNeedsSixty) {
                                                  }));
     for (auto& grades : stored.presents) grades = {ContrioGrade::S, ContrioGrade::A, ContrioGrade::B};
     EXPECT_TRUE(autoplay::inconsistencies(stored).empty());
+    stored.allClear = false;
+    EXPECT_EQ(autoplay::inconsistencies(stored),
+              std::vector<std::string>{"all sixty presents without the all-clear flag"});
 }
 
 TEST(AutoplayProgress, JournalLinesReadBackAndMalformedOnesDoNot) {

@@ -538,7 +538,7 @@ bool Autoplay::playScene(const Run& run) {
     auto player = [&] {
         if (Driver::screen() != scene) return;
         if (auto* ad = Driver::find<TrapRectangleAdModal>(play)) {
-            driver_->tapButton(ad, "ra_btn_close.png");
+            if (driver_->tapButton(ad, "ra_btn_close.png")) phase("full-screen-ad", id);
             return;
         }
         if (auto* clear = Driver::find<ClearModal>(play)) {

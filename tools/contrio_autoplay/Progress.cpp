@@ -165,6 +165,8 @@ std::vector<std::string> inconsistencies(const Progress& stored) {
     if (stored.allClear && !stored.isComplete()) {
         found.push_back("all clear with " + std::to_string(stored.presentCount()) + " presents");
     }
+    // Only the result that wins a present sets the flag: once all are won, nothing ever will.
+    if (stored.isComplete() && !stored.allClear) found.push_back("all sixty presents without the all-clear flag");
     return found;
 }
 

@@ -58,7 +58,7 @@ ContrioGrade betterGrade(ContrioGrade a, ContrioGrade b);
 Progress applied(const Progress& before, const Intent& intent);
 
 // Every way `stored` breaks the rules on its own: a best grade without its
-// present, the all-clear flag before all sixty.
+// present, the all-clear flag before all sixty or missing after them.
 std::vector<std::string> inconsistencies(const Progress& stored);
 // Every way `stored` is not `baseline` with some of `intents`' writes landed:
 // something of the baseline lost, or something no journaled run writes.

@@ -7,7 +7,8 @@ modal's OK, while the result scene writes the present and the best grade),
 restarts it, and lets each start check the stored progress against the
 journal of states it wrote: nothing lost, nothing corrupt, no best grade
 without its present, nothing no run wrote. A walk that completes all sixty
-presents starts again on a fresh profile.
+presents starts again on a fresh profile. Last, kills spread over the
+result that wins the sixtieth present, where the all-clear flag is written.
 
 Disk full: a small tmpfs as the writable folder, filled to the last block
 before a launch and during one: writes fail, each failure is reported, no
@@ -15,7 +16,7 @@ write says it landed when it did not, and the old progress survives.
 Mounting needs root; without it that part is skipped (exit 77 when it is all
 that was asked for).
 
-Usage: soak.py --autoplay PATH [--trials N] [--seed N] [--work DIR]
+Usage: soak.py --autoplay PATH [--trials N] [--sixtieth N] [--seed N] [--work DIR]
                [--no-disk-full | --disk-full-only]
 """
 import argparse
@@ -37,6 +38,13 @@ ANYTIME_SPAN = 1.5
 RESULT_WINDOW = 0.0025
 # Phases during which progress is written by the result scene.
 RESULT_PHASES = ("clear-ok", "result")
+
+
+def wait_until(moment):
+    """Spins until `moment` (monotonic seconds): a kill aimed within a result's writes needs
+    better than the millisecond a poll sleeps for."""
+    while moment is not None and time.monotonic() < moment:
+        pass
 
 
 class Process:
@@ -118,6 +126,7 @@ class KillSoak:
                         "amid a result's writes": 0, "amid play": 0, "after a whole run": 0, "as journaled": 0,
                         "walks completed": 0, "faults": 0}
         self.faults = []
+        self.sixtieth = None  # a copy of a profile one result short of all sixty presents
         self.new_profile()
 
     def new_profile(self):
@@ -131,9 +140,10 @@ class KillSoak:
         self.faults.append(text)
 
     def count_check(self, lines, trial):
+        """Counts the start-up check among `lines`; returns how the state stood, or None."""
         checked = check_lines(lines)
         if not checked:
-            return
+            return None
         verdict, how, faults = checked
         self.figures["states checked"] += 1
         key = {"mid-result": "amid a result's writes", "mid-play": "amid play", "run-complete": "after a whole run",
@@ -143,6 +153,7 @@ class KillSoak:
         if verdict != "ok":
             for text in faults or ["check failed"]:
                 self.fault("trial %d: %s" % (trial, text))
+        return how
 
     def trial(self, number):
         self.figures["trials"] += 1
@@ -153,16 +164,13 @@ class KillSoak:
         clears_before_kill = self.rng.randint(1, 3)
         clears = 0
         kill_at = None
-        while not process.closed:
-            now = time.monotonic()
-            target = min(deadline, kill_at) if kill_at else deadline
-            if now >= target:
-                break
-            for line in process.read(target - now):
+        while not process.closed and kill_at is None and time.monotonic() < deadline:
+            for line in process.read(deadline - time.monotonic()):
                 if aimed and line.startswith("phase clear-ok") and kill_at is None:
                     clears += 1
                     if clears == clears_before_kill:
                         kill_at = time.monotonic() + self.rng.uniform(0, RESULT_WINDOW)
+        wait_until(kill_at)
         if process.closed:
             code = process.finish()
             self.count_check(process.lines, number)
@@ -183,6 +191,54 @@ class KillSoak:
         if phase in RESULT_PHASES:
             self.figures["kills during result scenes"] += 1
         self.count_check(process.lines, number)
+
+    def prepare_sixtieth(self):
+        """A profile one run short of all sixty presents: a whole walk counts the runs, a second stops before the last."""
+        counted = os.path.join(self.work, "counted")
+        code, lines = run_autoplay(self.autoplay, "--profile", counted)
+        shutil.rmtree(counted, ignore_errors=True)
+        runs = [int(m.group(1)) for m in (re.match(r"runs (\d+),", l) for l in lines) if m]
+        if code != 0 or not runs:
+            self.fault("a whole walk on a fresh profile failed")
+            return
+        self.sixtieth = os.path.join(self.work, "sixtieth")
+        run_autoplay(self.autoplay, "--profile", self.sixtieth, "--runs", str(runs[0] - 1))
+        code, lines = run_autoplay(self.autoplay, "--profile", self.sixtieth, "--check-only")
+        if not any(l.startswith("check ok") and l.endswith("presents=59") for l in lines):
+            self.fault("the walk stopped one run short does not hold 59 presents")
+            self.sixtieth = None
+
+    def aim_at_sixtieth(self, count):
+        """Kills at the result that wins the sixtieth present, spread over the time it writes."""
+        self.figures["kills at the sixtieth result"] = 0
+        self.figures["amid its writes"] = 0
+        if count <= 0:
+            return
+        self.prepare_sixtieth()
+        if not self.sixtieth:
+            return
+        for k in range(count):
+            scratch = os.path.join(self.work, "sixtieth-try")
+            shutil.rmtree(scratch, ignore_errors=True)
+            shutil.copytree(self.sixtieth, scratch)
+            process = Process([self.autoplay, "--profile", scratch, "--phases"])
+            kill_at = None
+            deadline = time.monotonic() + 60
+            while not process.closed and kill_at is None and time.monotonic() < deadline:
+                for line in process.read(deadline - time.monotonic()):
+                    if line.startswith("phase clear-ok") and kill_at is None:
+                        kill_at = time.monotonic() + (k + self.rng.random()) / count * RESULT_WINDOW
+            wait_until(kill_at)
+            if process.closed:
+                process.finish()
+            else:
+                process.kill()
+                self.figures["kills at the sixtieth result"] += 1
+            check = Process([self.autoplay, "--profile", scratch, "--check-only"])
+            check.finish()
+            if self.count_check(check.lines, self.figures["trials"] + 1 + k) == "mid-result":
+                self.figures["amid its writes"] += 1
+            shutil.rmtree(scratch, ignore_errors=True)
 
     def final_check(self):
         if not os.path.isdir(self.profile):
@@ -327,6 +383,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--autoplay", required=True)
     parser.add_argument("--trials", type=int, default=300)
+    parser.add_argument("--sixtieth", type=int, default=60,
+                        help="kills aimed at the result that wins the last present (when a walk got that far)")
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--work", default=None, help="folder for the profiles (default: a temporary one)")
     group = parser.add_mutually_exclusive_group()
@@ -345,6 +403,7 @@ def main():
             for number in range(1, options.trials + 1):
                 soak.trial(number)
             soak.final_check()
+            soak.aim_at_sixtieth(options.sixtieth)
             print("kill soak (seed %d, %.1f s):" % (seed, time.monotonic() - started))
             for name, value in soak.figures.items():
                 print("  %-28s %d" % (name, value))
