@@ -294,11 +294,7 @@ void Renderer::pushScissor(const AffineTransform& transform, const Rect& rect) {
     PixelRect pixels = toTargetPixels(t, transform, rect);
     if (!t.scissors.empty()) pixels = intersect(pixels, t.scissors.back());
     t.scissors.push_back(pixels);
-    const Rect world = transform.applyToRect(rect);
-    const Rect& outer = t.visibleAreas.back();
-    const float x0 = std::max(world.getMinX(), outer.getMinX()), y0 = std::max(world.getMinY(), outer.getMinY());
-    const float x1 = std::min(world.getMaxX(), outer.getMaxX()), y1 = std::min(world.getMaxY(), outer.getMaxY());
-    t.visibleAreas.push_back(Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)));
+    pushVisibleArea(transform.applyToRect(rect));
 }
 
 void Renderer::popScissor() {
