@@ -179,9 +179,10 @@ bool Autoplay::setUp() {
             setupReported_ = true;
             return;
         }
-        std::string report = call.methodName == "trackView" ? "view " : "event ";
+        std::string report = call.methodName == "trackView"    ? "view "
+                             : call.methodName == "trackEvent" ? "event "
+                                                               : call.methodName + " ";
         for (size_t i = 0; i < call.arguments.size(); ++i) report += (i ? "/" : "") + describe(call.arguments[i]);
-        if (call.methodName != "trackView" && call.methodName != "trackEvent") report = call.methodName + " " + report;
         reports_.push_back(report);
     });
 
@@ -213,8 +214,6 @@ bool Autoplay::checkProfileAgainstJournal() {
     if (!(stored.progress == baseline)) {
         Progress whole = baseline;
         for (const Intent& run : runs) whole = applied(whole, run);
-        Progress beforeResults = baseline;
-        for (const Intent& run : runs) beforeResults.answers.insert(run.answers.begin(), run.answers.end());
         if (stored.progress == whole) {
             how = "run-complete";
         } else if (stored.progress.presents == baseline.presents && stored.progress.best == baseline.best &&
@@ -263,9 +262,11 @@ void Autoplay::planRuns() {
         // Game overs change no progress but the answers: played while the stage is new.
         if (model_.presents[id].empty()) {
             if (report.gameOverRoute.reachable) {
-                add(RunKind::GameOverLine, ContrioGrade::None, report.gameOverRoute, "");
+                add(RunKind::GameOverLine, ContrioGrade::None, report.gameOverRoute, "its game-over line");
             }
-            if (report.lifeOutRoute.reachable) add(RunKind::GameOverLife, ContrioGrade::None, report.lifeOutRoute, "");
+            if (report.lifeOutRoute.reachable) {
+                add(RunKind::GameOverLife, ContrioGrade::None, report.lifeOutRoute, "an empty gauge");
+            }
         }
         for (ContrioGrade grade : kGrades) {
             if (model_.presents[id].count(grade)) continue;
