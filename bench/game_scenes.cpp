@@ -369,6 +369,9 @@ public:
                        10)) {
             fail("no crazy reaction");
         }
+        if (static_cast<UIReactionCrasyNode*>(play_->getReactionNode())->getGrids().size() != 5) {
+            fail("the crazy reaction has not five grids");
+        }
         app_.stepFor(2);
     }
 
