@@ -7,14 +7,19 @@
 //   list-scroll   the stage list under scripted drags
 //   detail-open   the detail card's window opening over the screen (1.6 s, again and again)
 //   jump-zoom     title to list and back, one jump-zoom transition after another
-// Each has a floor, NAME-floor: the draws one frame of NAME sent to the
-// device (mid-way for the two moving ones), submitted again every frame by
-// one node, with stand-in textures of the same sizes and the same blends;
-// no scene graph, no actions, no clipping or render targets.
+// Each has a floor, NAME-floor: the draws NAME sent to the device over one
+// frame (a still scene) or one cycle of its script (a moving one), sent
+// again frame by frame by one node, with stand-in textures of the same
+// sizes and the same blends; no scene graph, no actions, no clipping or
+// render targets. Instructions are counted by callgrind over the measured
+// steps alone (collection toggled around each), so building, settling and
+// the script's own work drop out.
 //
-// The memory column is the peak resident size of a process that only builds
-// and runs the scene on the null device, against the decoded bytes (RGBA8) of
-// the textures alive on the device at the end, and at most during the run.
+// Memory: the peak resident size of a process that only builds and runs
+// one scene on the null device, against the decoded bytes (RGBA8) of the
+// textures alive on the device and of the pictures the scene shows; then
+// the real program up to its first title frame on GL against the bare
+// SDL + GL ES window, which is also its start-up floor.
 #include "bench/game_scenes.h"
 
 #include <fcntl.h>
@@ -639,15 +644,23 @@ long peakKbOfRun(std::vector<std::string> args) {
     return usage.ru_maxrss;
 }
 
+double callgrindTotal(const std::string& options, const std::string& command, const std::string& tag);
+
 // Instructions per frame of the game scene `name` under callgrind, counting
 // the measured steps alone (the scene's building and scripted input are left
 // out, whatever they cost); -1 when the run failed.
 double countedInstructionsPerFrame(const std::string& self, const std::string& name, int frames) {
-    const std::string out = "/tmp/contrio_bench_game_callgrind." + name;
-    const std::string command = "valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=" + out + " '" +
-                                self + "' --scene '" + name + "' --frames " + std::to_string(frames) +
-                                " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return -1;
+    const double total = callgrindTotal("--collect-atstart=no", "'" + self + "' --scene '" + name + "' --frames " +
+                                                                    std::to_string(frames), name);
+    return total < 0 ? -1 : total / frames;
+}
+
+// Instructions callgrind counts for `command` (with `options`); -1 when it failed.
+double callgrindTotal(const std::string& options, const std::string& command, const std::string& tag) {
+    const std::string out = "/tmp/contrio_bench_game_callgrind." + std::to_string(getpid()) + "." + tag;
+    const std::string run = "valgrind --tool=callgrind " + options + " --callgrind-out-file=" + out + " " + command +
+                             " >/dev/null 2>&1";
+    if (std::system(run.c_str()) != 0) return -1;
     std::FILE* in = std::fopen(out.c_str(), "r");
     if (!in) return -1;
     double total = -1;
@@ -659,7 +672,7 @@ double countedInstructionsPerFrame(const std::string& self, const std::string& n
     }
     std::fclose(in);
     std::remove(out.c_str());
-    return total < 0 ? -1 : total / frames;
+    return total;
 }
 
 Memory memoryOf(const std::string& self, const std::string& name) {
@@ -673,6 +686,77 @@ Memory memoryOf(const std::string& self, const std::string& name) {
     }
     pclose(pipe);
     return m;
+}
+
+// An input script that stops the program after its first frame (written once; the table removes it).
+const std::string& quitScript() {
+    static const std::string path = [] {
+        const std::string name = "/tmp/contrio_bench_quit_" + std::to_string(getpid()) + ".txt";
+        if (std::FILE* out = std::fopen(name.c_str(), "w")) {
+            std::fputs("quit\n", out);
+            std::fclose(out);
+        }
+        return name;
+    }();
+    return path;
+}
+
+double secondsOfRun(std::vector<std::string> args) {
+    timespec start{}, end{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    if (peakKbOfRun(std::move(args)) < 0) return -1;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The real program up to its first title frame: a script that quits after
+// that frame (no screenshot written), against the bare SDL + GL ES window;
+// instructions of the whole runs, and wall time of pairs run in turn.
+void printStartupToTitle(bool counted) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::string script = quitScript();
+    const std::string shot = "/tmp/contrio_bench_startup_shot_" + std::to_string(getpid()) + ".png";
+    const std::vector<std::string> game = {BENCH_GAME_PROGRAM, "--script", script};
+    const std::vector<std::string> bare = {BENCH_BARE_WINDOW_PROGRAM};
+    secondsOfRun(game);
+    secondsOfRun(bare);
+    std::vector<double> ratios, games, bares;
+    for (int i = 0; i < 15; ++i) {
+        const double g = secondsOfRun(game), b = secondsOfRun(bare);
+        if (g < 0 || b < 0) break;
+        games.push_back(g);
+        bares.push_back(b);
+        ratios.push_back(g / b);
+    }
+    std::printf("\nStart-up to the first title frame (the program with a script that quits after it):\n");
+    if (!ratios.empty()) {
+        std::printf("  wall time, %zu pairs in turn: %.3f s against %.3f s for the bare window, %.2f x (median of pairs)\n",
+                    ratios.size(), median(games), median(bares), median(ratios));
+    }
+    if (counted) {
+        double totals[3] = {-1, -1, -1};
+        std::thread runs[3] = {
+            std::thread([&] { totals[0] = callgrindTotal("", "'" + game[0] + "' --script " + script, "start-game"); }),
+            std::thread([&] { totals[1] = callgrindTotal("", "'" + bare[0] + "'", "start-bare"); }),
+            std::thread([&] {
+                totals[2] = callgrindTotal("", "'" + game[0] + "' --screenshot " + shot + " --after 0", "start-shot");
+            })};
+        for (std::thread& run : runs) run.join();
+        if (totals[0] > 0 && totals[1] > 0) {
+            std::printf("  instructions: %.0f M against %.0f M for the bare window, %.2f x", totals[0] / 1e6,
+                        totals[1] / 1e6, totals[0] / totals[1]);
+            if (totals[2] > 0) {
+                std::printf("; a screenshot run (--after 0) %.0f M, %.2f x", totals[2] / 1e6, totals[2] / totals[1]);
+            }
+            std::printf("\n");
+        }
+    }
+    std::remove(shot.c_str());
 }
 
 }  // namespace
@@ -808,16 +892,16 @@ void printGameSceneTable(const std::string& self) {
     printMemory("title", title);
     for (std::size_t i = 0; i < rows.size(); i += 2) printMemory(rows[i].name, rows[i].memory);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::string shot = "/tmp/contrio_bench_memory_" + std::to_string(getpid()) + ".png";
-    const long game = peakKbOfRun({BENCH_GAME_PROGRAM, "--screenshot", shot, "--after", "0"});
+    const long game = peakKbOfRun({BENCH_GAME_PROGRAM, "--script", quitScript()});
     const long bare = peakKbOfRun({BENCH_BARE_WINDOW_PROGRAM});
-    std::remove(shot.c_str());
     if (game > 0 && bare > 0) {
         std::printf("real program to its first title frame on GL: peak %.1f MB, bare SDL + GL ES window %.1f MB;\n"
                     "  the %.1f MB between them against the title's %.1f MB of textures: %.2f x\n",
                     game / 1024.0, bare / 1024.0, (game - bare) / 1024.0, mb(title.liveTextureBytes),
                     title.liveTextureBytes > 0 ? (game - bare) * 1024.0 / title.liveTextureBytes : 0.0);
     }
+    printStartupToTitle(counted);
+    std::remove(quitScript().c_str());
     if (!counted) std::printf("(valgrind not found: no instruction counts)\n");
 }
 
