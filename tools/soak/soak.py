@@ -173,16 +173,19 @@ class KillSoak:
         wait_until(kill_at)
         if process.closed:
             code = process.finish()
+            faults_before = len(self.faults)
             self.count_check(process.lines, number)
             if code == 0 and any("presents 60 of 60" in l for l in process.lines):
                 self.figures["walks completed"] += 1
                 self.new_profile()
             elif code != 0:
+                # The check's faults are counted once; the walk's own come after them.
                 for line in process.lines:
-                    if line.startswith("FAULT"):
+                    if line.startswith("FAULT") and not line.startswith("FAULT stored progress:"):
                         self.fault("trial %d: %s" % (number, line))
-                if not any(l.startswith("FAULT") for l in process.lines):
+                if len(self.faults) == faults_before:
                     self.fault("trial %d: the autoplay exited with %s" % (number, code))
+                self.new_profile()
             return
         process.read(0)
         phase = process.last_phase()
@@ -190,7 +193,9 @@ class KillSoak:
         self.figures["kills"] += 1
         if phase in RESULT_PHASES:
             self.figures["kills during result scenes"] += 1
-        self.count_check(process.lines, number)
+        if self.count_check(process.lines, number) and check_lines(process.lines)[0] != "ok":
+            # A profile found broken stays broken: the soak goes on with a fresh one.
+            self.new_profile()
 
     def prepare_sixtieth(self):
         """A profile one run short of all sixty presents: a whole walk counts the runs, a second stops before the last."""
