@@ -107,15 +107,32 @@ TEST_F(RenderBatching, AClipDrawsMaskContentAndEraseSeparately) {
     EXPECT_EQ(stats.textureBinds, 1u);
 }
 
-TEST_F(RenderBatching, AWarpedGridDrawsThroughItsOwnTarget) {
+TEST_F(RenderBatching, AWarpedGridCapturesItsChildrenOnlyWhenTheyDrawDifferently) {
     NodeGrid* grid = NodeGrid::create();
-    grid->addChild(Sprite::create(red_));
+    Sprite* picture = Sprite::create(red_);
+    grid->addChild(picture);
     scene_->addChild(grid);
     grid->runAction(Liquid::create(5.0f, Size(32, 24), 5, 5.0f));
     app_.step(1.0f / 60);
-    const RenderStats& stats = frame();
-    EXPECT_EQ(stats.framebufferSwitches, 2u);  // into the grid's target and back
-    EXPECT_EQ(stats.drawCalls, 2u);            // the picture into the target, the mesh onto the screen
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getStats().framebufferSwitches, 2u);  // into the target and back
+    // The wave moves the mesh only: the capture stands.
+    RenderStats stats = frame();
+    EXPECT_EQ(stats.framebufferSwitches, 0u);
+    EXPECT_EQ(stats.drawCalls, 1u);  // the mesh onto the screen
+    // Children that fade, show other texels or move apart are captured again.
+    picture->setOpacity(128);
+    stats = frame();
+    EXPECT_EQ(stats.framebufferSwitches, 2u);
+    EXPECT_EQ(stats.drawCalls, 2u);  // the picture into the target, the mesh onto the screen
+    picture->setTexture(blue_);
+    EXPECT_EQ(frame().framebufferSwitches, 2u);
+    Sprite* second = Sprite::create(red_);
+    grid->addChild(second);
+    EXPECT_EQ(frame().framebufferSwitches, 2u);
+    EXPECT_EQ(frame().framebufferSwitches, 0u);
+    second->setPosition(4, 0);
+    EXPECT_EQ(frame().framebufferSwitches, 2u);
+    EXPECT_EQ(frame().framebufferSwitches, 0u);
     grid->stopAllActions();
     EXPECT_FALSE(grid->isGridActive());
     EXPECT_EQ(frame().framebufferSwitches, 0u);

@@ -75,11 +75,12 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
     } else {
         target_->resize(box.size.width, box.size.height, pixelScale);
     }
-    target_->begin(renderer, true);
+    // Children that draw as they did last frame leave the captured picture as it is.
+    renderer.beginCapture(*target_, lastCapture_);
     sortChildrenIfNeeded();
     const AffineTransform toBox{1, 0, 0, 1, -box.origin.x, -box.origin.y};
     for (Node* child : children_) child->visit(renderer, toBox);
-    target_->end(renderer);
+    renderer.endCapture();
 
     const int columns = int(gridSize_.width), rows = int(gridSize_.height);
     vertices_.resize(std::size_t(columns + 1) * (rows + 1));

@@ -6,6 +6,7 @@
 
 #include "engine/action/Action.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -39,6 +40,7 @@ protected:
     Rect gridRect_;
     bool hasGridRect_ = false;
     RefPtr<RenderTexture> target_;
+    CaptureRecord lastCapture_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
 };

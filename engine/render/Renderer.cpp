@@ -199,16 +199,17 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     const DrawState state = currentState(texture->prepare(*this), blend);
     if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
     batchState_ = state;
+    batchTexture_ = &texture->deviceSide();
     const auto base = uint16_t(batchVertices_.size());
     batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
+    if (base == 0) {
+        batchIndices_.insert(batchIndices_.end(), indices, indices + indexCount);
+        return;
+    }
     const std::size_t first = batchIndices_.size();
     batchIndices_.resize(first + indexCount);
     uint16_t* out = batchIndices_.data() + first;
-    // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
-    if (base == 0) {
-        std::copy(indices, indices + indexCount, out);
-        return;
-    }
     for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
 }
 
@@ -241,6 +242,7 @@ void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t coun
             const DrawState state = currentState(texture->prepare(*this), unblended ? BlendFunc::DISABLE : blend);
             if (!(state == batchState_)) flush();
             batchState_ = state;
+            batchTexture_ = &texture->deviceSide();
             stateReady = true;
             runUnblended = unblended;
         }
@@ -266,6 +268,16 @@ void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, cons
 
 void Renderer::flush() {
     if (batchIndices_.empty()) return;
+    if (CaptureRecord* record = top().recording) {
+        record->commands.push_back({batchState_, batchTexture_, batchTexture_ ? batchTexture_->getRevision() : 0,
+                                    record->vertices.size(), batchVertices_.size(), record->indices.size(),
+                                    batchIndices_.size()});
+        record->vertices.insert(record->vertices.end(), batchVertices_.begin(), batchVertices_.end());
+        record->indices.insert(record->indices.end(), batchIndices_.begin(), batchIndices_.end());
+        batchVertices_.clear();
+        batchIndices_.clear();
+        return;
+    }
     device_->drawTriangles(batchState_, batchVertices_.data(), batchVertices_.size(), batchIndices_.data(),
                            batchIndices_.size());
     ++stats_.drawCalls;
@@ -383,6 +395,8 @@ Renderer::TargetState& Renderer::openTargetState() {
     if (targetDepth_ == targetStates_.size()) targetStates_.emplace_back();
     TargetState& state = targetStates_[targetDepth_++];
     state.target = 0;
+    state.recording = state.last = nullptr;
+    state.captured = nullptr;
     state.scissors.clear();
     state.visibleAreas.clear();
     state.clips.clear();
@@ -402,6 +416,78 @@ void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clea
     bindTarget(state.target);
     applyViewport(state);
     device_->clear(clearColor, clear, true, nullptr);
+    target.getTexture()->markChanged();
+}
+
+void CaptureRecord::clear() {
+    commands.clear();
+    vertices.clear();
+    indices.clear();
+    target = nullptr;
+    targetRevision = rendererSerial = 0;
+}
+
+bool CaptureRecord::drawsTheSameAs(const CaptureRecord& other) const {
+    return target == other.target && targetRevision == other.targetRevision && rendererSerial == other.rendererSerial &&
+           clearColor.r == other.clearColor.r && clearColor.g == other.clearColor.g &&
+           clearColor.b == other.clearColor.b && clearColor.a == other.clearColor.a && commands == other.commands &&
+           indices == other.indices && vertices.size() == other.vertices.size() &&
+           std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), [](const Vertex& a, const Vertex& b) {
+               return a.position == b.position && a.color == b.color && a.texCoord == b.texCoord;
+           });
+}
+
+void Renderer::beginCapture(RenderTexture& target, CaptureRecord& last) {
+    flush();
+    const DeviceTarget device = target.prepareTarget(*this);
+    if (captureScratch_.size() <= targetDepth_) captureScratch_.resize(targetDepth_ + 1);
+    CaptureRecord& recording = captureScratch_[targetDepth_];
+    recording.clear();
+    recording.target = target.getTexture();
+    recording.targetRevision = target.getTexture()->getRevision();
+    recording.rendererSerial = serial_;
+    TargetState& state = openTargetState();
+    state.target = device;
+    state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
+    state.designArea = target.getDesignArea();
+    state.visibleAreas.push_back(state.designArea);
+    state.recording = &recording;
+    state.last = &last;
+    state.captured = &target;
+}
+
+bool Renderer::endCapture() {
+    if (targetDepth_ <= 1 || !top().recording) {
+        log("renderer: endCapture without beginCapture");
+        return false;
+    }
+    flush();
+    TargetState& state = top();
+    CaptureRecord& recording = *state.recording;
+    const bool redraw = !recording.drawsTheSameAs(*state.last);
+    if (redraw) {
+        bindTarget(state.target);
+        applyViewport(state);
+        device_->clear(recording.clearColor, true, true, nullptr);
+        for (const CaptureRecord::Command& command : recording.commands) {
+            device_->drawTriangles(command.state, recording.vertices.data() + command.firstVertex, command.vertexCount,
+                                   recording.indices.data() + command.firstIndex, command.indexCount);
+            ++stats_.drawCalls;
+            if (command.state.texture != lastBoundTexture_) {
+                ++stats_.textureBinds;
+                lastBoundTexture_ = command.state.texture;
+            }
+        }
+        state.captured->getTexture()->markChanged();
+        recording.targetRevision = state.captured->getTexture()->getRevision();
+        std::swap(recording, *state.last);
+    }
+    state.recording = state.last = nullptr;
+    state.captured = nullptr;
+    --targetDepth_;
+    bindTarget(top().target);
+    applyViewport(top());
+    return redraw;
 }
 
 void Renderer::popTarget() {

@@ -9,6 +9,7 @@
 // show-all; a render texture: its own content box). Colours are premultiplied:
 // use premultiply() on a colour and an opacity.
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -39,6 +40,29 @@ struct Quad {
     // `rect` in node space mapped by `transform`; `uv` the texture area
     // (normalised, origin top left: uv.origin = top-left corner); `color` premultiplied.
     static Quad make(const AffineTransform& transform, const Rect& rect, const Rect& uv, Color4B color);
+};
+
+// What one capture into a render target drew, to tell whether the next one
+// would draw the same (Renderer::beginCapture). Kept by the capturing node.
+struct CaptureRecord {
+    struct Command {
+        DrawState state;
+        const Texture2D* texture = nullptr;
+        unsigned revision = 0;
+        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool operator==(const Command&) const = default;
+    };
+    std::vector<Command> commands;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    const Texture2D* target = nullptr;
+    unsigned targetRevision = 0;
+    unsigned rendererSerial = 0;
+    Color4F clearColor{0, 0, 0, 0};
+
+    void clear();
+    // The same target, untouched since, and the same draws of the same texels.
+    bool drawsTheSameAs(const CaptureRecord& other) const;
 };
 
 // A colour with an opacity folded in, premultiplied for the renderer.
@@ -121,6 +145,12 @@ public:
     // Draws go into `target` until popTarget(); clears it first when asked.
     void pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor = Color4F{0, 0, 0, 0});
     void popTarget();
+    // Like pushTarget(target, true): draws until endCapture() are held back
+    // and sent to `target` only when they differ from those of the capture
+    // `last` records (then `last` records these); else the target keeps its picture.
+    void beginCapture(RenderTexture& target, CaptureRecord& last);
+    // True when the target was drawn again.
+    bool endCapture();
 
     // Statistics and read-back ------------------------------------------------------
     // Text code reports each glyph it rasterises into an atlas; counted into the next frame's stats.
@@ -150,6 +180,10 @@ private:
         // What can show, in the target's design space: the whole area, narrowed by scissors.
         std::vector<Rect> visibleAreas;
         std::vector<StencilClip> clips;
+        // While capturing: where the draws are recorded and what they are compared with.
+        CaptureRecord* recording = nullptr;
+        CaptureRecord* last = nullptr;
+        RenderTexture* captured = nullptr;
     };
 
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
@@ -183,6 +217,11 @@ private:
     DeviceTexture lastBoundTexture_ = 0;
 
     DrawState batchState_;
+    // The texture whose texels the batch samples (a page for pictures in one).
+    const Texture2D* batchTexture_ = nullptr;
+    // Where captures record, one per target depth, kept between frames (a
+    // deque, so an outer capture's record stays put while an inner one is added).
+    std::deque<CaptureRecord> captureScratch_;
     std::vector<Vertex> batchVertices_;
     std::vector<uint16_t> batchIndices_;
 

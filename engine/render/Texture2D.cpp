@@ -35,6 +35,11 @@ Texture2D* Texture2D::createEmpty(int width, int height) {
     return autoreleaseIfBuilt(texture, true);
 }
 
+unsigned Texture2D::nextRevision() {
+    static unsigned revision = 0;
+    return ++revision;
+}
+
 Texture2D* Texture2D::createAtlasPage(int size) {
     if (size <= 0) return nullptr;
     auto* page = new Texture2D();
@@ -70,6 +75,7 @@ Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path,
         return nullptr;
     }
     Image block = extruded(picture, padding);
+    markChanged();
     if (handle_ == 0) {
         blit(block, x - padding, y - padding);
     } else {
@@ -143,6 +149,7 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * 4) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
     opaque_ = false;  // not worth a scan: only atlases are written this way
+    markChanged();
     for (int row = 0; row < h; ++row) {
         std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4, rgba + std::size_t(row) * w * 4,
                     std::size_t(w) * 4);

@@ -67,6 +67,12 @@ public:
 
     // The device handle on `renderer`, uploading first when needed (renderer use).
     DeviceTexture prepare(Renderer& renderer);
+    // The texture that holds this one's texels on the device: its page, or itself.
+    const Texture2D& deviceSide() const { return page_ ? *page_ : *this; }
+    // Changes whenever the texels may have changed; unique across all textures.
+    unsigned getRevision() const { return revision_; }
+    // Notes new texels drawn into a render target's texture.
+    void markChanged() { revision_ = nextRevision(); }
 
 protected:
     Texture2D() = default;
@@ -91,8 +97,11 @@ protected:
         Image block;
     };
 
+    static unsigned nextRevision();
+
     int width_ = 0;
     int height_ = 0;
+    unsigned revision_ = nextRevision();
     std::vector<uint8_t> pixels_;
     bool linear_ = true;
     bool opaque_ = false;
