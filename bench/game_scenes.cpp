@@ -309,7 +309,6 @@ public:
         app_.step(kDt);
         floor_ = true;
     }
-    bool isFloor() const { return floor_; }
     const RecordingDevice& device() const { return *device_; }
 
 protected:
@@ -580,7 +579,6 @@ Measured measure(GameBench& bench, int frames) {
     Measured m;
     const RenderStats& stats = Director::getInstance()->getRenderer()->getStats();
     for (int f = 0; f < frames; ++f) {
-        // The script's own work is not the scene's: only the step is counted.
         bench.prepareFrame();
         const std::uint64_t before = bench::allocationCount();
         const double start = processSeconds();
