@@ -358,11 +358,13 @@ public:
         if (!stepUntil([&] { return play_->getState() == PlayState::WaitLine; }, 10)) fail("no first line");
         if (stop == Stop::Line) {
             app_.stepFor(1);
+            if (!play_->getBalloon()) fail("no balloon with the first line");
             return;
         }
         if (!toThreeCards()) fail("no question with three cards and a crazy one");
         if (stop == Stop::Options) {
             app_.stepFor(1);
+            if (!play_->getAnswerModal() || play_->getAnswerModal()->getCardViews().size() != 3) fail("no three cards");
             return;
         }
         app_.tap(crasyCard_);
