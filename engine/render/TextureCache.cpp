@@ -27,6 +27,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (image.width <= kAtlasMaxSide && image.height <= kAtlasMaxSide && image.width * image.height <= kAtlasMaxArea) {
         image.premultiplyAlpha();
         texture = placeInAtlas(image, path);
+        if (!texture) texture = Texture2D::createWithImage(std::move(image), true);
     } else {
         texture = Texture2D::createWithImage(std::move(image));
     }
@@ -64,8 +65,7 @@ void TextureCache::removeAllTextures() {
 }
 
 Texture2D* TextureCache::placeInAtlas(const Image& picture, const std::string& path) {
-    // Two texels of repeated edge around each picture keep filtering inside it.
-    constexpr int kPadding = 2;
+    constexpr int kPadding = kAtlasPadding;
     const int width = picture.width + 2 * kPadding, height = picture.height + 2 * kPadding;
     auto placeIn = [&](Page& page) -> Texture2D* {
         // The lowest shelf that fits without wasting more than a third of its height.

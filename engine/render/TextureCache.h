@@ -29,10 +29,12 @@ public:
 
     ~TextureCache() { removeAllTextures(); }
 
-    // Side of an atlas page in texels; pictures of at most kAtlasMaxArea
-    // texels with no side over kAtlasMaxSide go into pages.
-    static constexpr int kAtlasPageSize = 2048;
-    static constexpr int kAtlasMaxSide = 1024;
+    // Side of an atlas page in texels (4 MiB on the device); pictures of at
+    // most kAtlasMaxArea texels whose sides fit a page with their padding go
+    // into pages. Repeated edge texels around each picture keep filtering inside it.
+    static constexpr int kAtlasPageSize = 1024;
+    static constexpr int kAtlasPadding = 2;
+    static constexpr int kAtlasMaxSide = kAtlasPageSize - 2 * kAtlasPadding;
     static constexpr int kAtlasMaxArea = 512 * 512;
 
 private:
