@@ -235,6 +235,22 @@ TEST_F(RenderBatching, LargeOpaqueQuadsAreDrawnWithoutBlending) {
     EXPECT_EQ(frame().unblendedQuads, 0u);
 }
 
+TEST_F(RenderBatching, PicturesSaveAsPngAndReadBackTheSamePixels) {
+    // A small picture deflates in one piece, a screen-sized one in slices on several threads.
+    for (int side : {16, 700}) {
+        SCOPED_TRACE(side);
+        const Image written = Image::generate(side, side, [](int x, int y) {
+            return Color4B(uint8_t(x * 7), uint8_t(y * 3), uint8_t((x ^ y) & 0xff), uint8_t(x % 2 ? 255 : 128));
+        });
+        const std::string path = app_.getWritablePath() + "saved.png";
+        ASSERT_TRUE(written.savePNG(path));
+        Image read;
+        ASSERT_TRUE(read.decode(FileUtils::getInstance()->getStringFromFile(path)));
+        EXPECT_EQ(read.width, side);
+        EXPECT_TRUE(read.rgba == written.rgba);
+    }
+}
+
 TEST_F(RenderBatching, GlyphsRasterisedBetweenFramesCountInTheNextFrame) {
     Renderer* renderer = Director::getInstance()->getRenderer();
     renderer->countGlyphsRasterised(3);
