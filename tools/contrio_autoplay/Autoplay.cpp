@@ -806,6 +806,8 @@ bool Autoplay::walk() {
     place_ = Place::Title;
     for (const Run& run : runs_) {
         if (options_.maxRuns >= 0 && runsPlayed_ >= options_.maxRuns) return true;
+        const bool winsPresent = run.kind == RunKind::Grade && !model_.presents[run.stage].count(run.grade);
+        if (winsPresent && options_.mostPresents >= 0 && model_.presentCount() >= options_.mostPresents) return true;
         if (!playRun(run)) return false;
     }
     if (runs_.empty() && !startFromTitle(nullptr)) return false;

@@ -25,6 +25,7 @@ struct Options {
     std::string profile;     // a persistent writable folder and store; empty: a throw-away one
     std::string journal;     // the journal of a profile; empty: "<profile>/autoplay.journal"
     int maxRuns = -1;        // stop after this many runs (-1: play all)
+    int mostPresents = -1;   // stop before a run that would win more presents (-1: all sixty)
     bool checkOnly = false;  // check the profile against its journal and stop
     bool phases = false;     // print a line at every screen the walk reaches
     bool diskFull = false;   // writes are expected to fail: check they say so

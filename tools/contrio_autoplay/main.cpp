@@ -13,7 +13,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: contrio_autoplay [--resources DIR] [--profile DIR [--journal FILE] [--check-only] [--disk-full]]\n"
-        "                        [--runs N] [--phases]\n"
+        "                        [--runs N] [--most-presents N] [--phases]\n"
         "  --resources   the asset folder whose stages are played (default: the source tree's Resources)\n"
         "  --profile     keep progress in DIR (writable folder and store) and go on from what it holds;\n"
         "                at start the stored progress is checked against the journal of what was written\n"
@@ -21,6 +21,7 @@ void usage() {
         "  --check-only  only check the profile against its journal\n"
         "  --disk-full   writes are expected to fail: check that each failure is reported\n"
         "  --runs        stop after N runs\n"
+        "  --most-presents  stop before a run that would win more than N presents\n"
         "  --phases      print a line at each screen reached (for the soak script)\n");
 }
 
@@ -42,6 +43,13 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             options.maxRuns = static_cast<int>(std::strtol(argv[++i], &end, 10));
             if (*end != '\0' || options.maxRuns < 0) {
+                usage();
+                return 2;
+            }
+        } else if (arg == "--most-presents" && hasValue) {
+            char* end = nullptr;
+            options.mostPresents = static_cast<int>(std::strtol(argv[++i], &end, 10));
+            if (*end != '\0' || options.mostPresents < 0) {
                 usage();
                 return 2;
             }

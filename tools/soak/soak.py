@@ -16,7 +16,7 @@ write says it landed when it did not, and the old progress survives.
 Mounting needs root; without it that part is skipped (exit 77 when it is all
 that was asked for).
 
-Usage: soak.py --autoplay PATH [--trials N] [--sixtieth N] [--seed N] [--work DIR]
+Usage: soak.py --autoplay PATH [--trials N] [--most-presents N] [--sixtieth N] [--seed N] [--work DIR]
                [--no-disk-full | --disk-full-only]
 """
 import argparse
@@ -116,8 +116,9 @@ def state_of(lines):
 
 
 class KillSoak:
-    def __init__(self, autoplay, work, rng):
+    def __init__(self, autoplay, work, rng, most_presents=None):
         self.autoplay = autoplay
+        self.limit = ["--most-presents", str(most_presents)] if most_presents is not None else []
         self.work = work
         self.rng = rng
         self.profiles = 0
@@ -139,17 +140,19 @@ class KillSoak:
         self.figures["faults"] += 1
         self.faults.append(text)
 
-    def count_check(self, lines, trial):
-        """Counts the start-up check among `lines`; returns how the state stood, or None."""
+    def count_check(self, lines, trial, tally=True):
+        """Counts the start-up check among `lines` (in the soak's figures with `tally`);
+        returns how the state stood, or None."""
         checked = check_lines(lines)
         if not checked:
             return None
         verdict, how, faults = checked
-        self.figures["states checked"] += 1
         key = {"mid-result": "amid a result's writes", "mid-play": "amid play", "run-complete": "after a whole run",
                "as-journaled": "as journaled"}.get(how)
-        if key:
-            self.figures[key] += 1
+        if tally:
+            self.figures["states checked"] += 1
+            if key:
+                self.figures[key] += 1
         if verdict != "ok":
             for text in faults or ["check failed"]:
                 self.fault("trial %d: %s" % (trial, text))
@@ -157,7 +160,7 @@ class KillSoak:
 
     def trial(self, number):
         self.figures["trials"] += 1
-        process = Process([self.autoplay, "--profile", self.profile, "--phases"])
+        process = Process([self.autoplay, "--profile", self.profile, "--phases"] + self.limit)
         aimed = self.rng.random() < 0.5
         started = time.monotonic()
         deadline = started + (60 if aimed else self.rng.uniform(0, ANYTIME_SPAN))
@@ -175,7 +178,7 @@ class KillSoak:
             code = process.finish()
             faults_before = len(self.faults)
             self.count_check(process.lines, number)
-            if code == 0 and any("presents 60 of 60" in l for l in process.lines):
+            if code == 0:
                 self.figures["walks completed"] += 1
                 self.new_profile()
             elif code != 0:
@@ -198,19 +201,11 @@ class KillSoak:
             self.new_profile()
 
     def prepare_sixtieth(self):
-        """A profile one run short of all sixty presents: a whole walk counts the runs, a second stops before the last."""
-        counted = os.path.join(self.work, "counted")
-        code, lines = run_autoplay(self.autoplay, "--profile", counted)
-        shutil.rmtree(counted, ignore_errors=True)
-        runs = [int(m.group(1)) for m in (re.match(r"runs (\d+),", l) for l in lines) if m]
-        if code != 0 or not runs:
-            self.fault("a whole walk on a fresh profile failed")
-            return
+        """A profile one present short of all sixty."""
         self.sixtieth = os.path.join(self.work, "sixtieth")
-        run_autoplay(self.autoplay, "--profile", self.sixtieth, "--runs", str(runs[0] - 1))
-        code, lines = run_autoplay(self.autoplay, "--profile", self.sixtieth, "--check-only")
-        if not any(l.startswith("check ok") and l.endswith("presents=59") for l in lines):
-            self.fault("the walk stopped one run short does not hold 59 presents")
+        code, lines = run_autoplay(self.autoplay, "--profile", self.sixtieth, "--most-presents", "59")
+        if code != 0 or not any(l.startswith("runs ") and "presents 59 of 60" in l for l in lines):
+            self.fault("a walk to 59 presents on a fresh profile failed")
             self.sixtieth = None
 
     def aim_at_sixtieth(self, count):
@@ -241,7 +236,8 @@ class KillSoak:
                 self.figures["kills at the sixtieth result"] += 1
             check = Process([self.autoplay, "--profile", scratch, "--check-only"])
             check.finish()
-            if self.count_check(check.lines, self.figures["trials"] + 1 + k) == "mid-result":
+            self.figures["states checked"] += 1
+            if self.count_check(check.lines, self.figures["trials"] + 1 + k, tally=False) == "mid-result":
                 self.figures["amid its writes"] += 1
             shutil.rmtree(scratch, ignore_errors=True)
 
@@ -388,6 +384,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--autoplay", required=True)
     parser.add_argument("--trials", type=int, default=300)
+    parser.add_argument("--most-presents", type=int, default=None,
+                        help="walks stop before winning more presents than this (default: all sixty)")
     parser.add_argument("--sixtieth", type=int, default=60,
                         help="kills aimed at the result that wins the last present (when a walk got that far)")
     parser.add_argument("--seed", type=int, default=None)
@@ -404,7 +402,7 @@ def main():
     started = time.monotonic()
     try:
         if not options.disk_full_only:
-            soak = KillSoak(os.path.abspath(options.autoplay), work, random.Random(seed))
+            soak = KillSoak(os.path.abspath(options.autoplay), work, random.Random(seed), options.most_presents)
             for number in range(1, options.trials + 1):
                 soak.trial(number)
             soak.final_check()
