@@ -3,6 +3,7 @@
 // presents in one profile; prints one row per stage and exits 1 on any fault.
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "Autoplay.h"
@@ -25,6 +26,14 @@ void usage() {
         "  --phases      print a line at each screen reached (for the soak script)\n");
 }
 
+// A whole number of at least 0, or nothing.
+std::optional<int> parseCount(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 0 || value > 1000000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,20 +48,13 @@ int main(int argc, char** argv) {
             options.profile = argv[++i];
         } else if (arg == "--journal" && hasValue) {
             options.journal = argv[++i];
-        } else if (arg == "--runs" && hasValue) {
-            char* end = nullptr;
-            options.maxRuns = static_cast<int>(std::strtol(argv[++i], &end, 10));
-            if (*end != '\0' || options.maxRuns < 0) {
+        } else if ((arg == "--runs" || arg == "--most-presents") && hasValue) {
+            const std::optional<int> count = parseCount(argv[++i]);
+            if (!count) {
                 usage();
                 return 2;
             }
-        } else if (arg == "--most-presents" && hasValue) {
-            char* end = nullptr;
-            options.mostPresents = static_cast<int>(std::strtol(argv[++i], &end, 10));
-            if (*end != '\0' || options.mostPresents < 0) {
-                usage();
-                return 2;
-            }
+            (arg == "--runs" ? options.maxRuns : options.mostPresents) = *count;
         } else if (arg == "--check-only") {
             options.checkOnly = true;
         } else if (arg == "--disk-full") {
