@@ -216,10 +216,10 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
 bool Renderer::drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const {
     // Opaque texels under an opaque colour cover what is below exactly as
     // blending would; only large quads are worth the batch they break.
-    if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED) || !texture.isOpaque()) return false;
-    if (q.bl.color.a != 255 || q.br.color.a != 255 || q.tl.color.a != 255 || q.tr.color.a != 255) return false;
     const Rect& target = top().designArea;
-    return area * kUnblendedShareOfTarget >= target.size.width * target.size.height;
+    if (area * kUnblendedShareOfTarget < target.size.width * target.size.height) return false;
+    if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED) || !texture.isOpaque()) return false;
+    return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
 }
 
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
