@@ -25,11 +25,6 @@ using engine::Vec2;
 
 constexpr float kFrame = 1.0f / 60;
 
-Vec2 centreOf(engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
 // The labels directly under `node`, in the order they were added.
 std::vector<engine::Label*> labelsOf(engine::Node* node) {
     std::vector<engine::Label*> labels;

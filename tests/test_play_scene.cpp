@@ -101,8 +101,6 @@ engine::Button* findButton(engine::Node* root, const std::string& picture) {
     return nullptr;
 }
 
-Vec2 centreOf(engine::Node* node) { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-
 class PlaySceneTest : public testsupport::ScreenTest {
 protected:
     void SetUp() override {

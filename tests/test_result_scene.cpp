@@ -30,11 +30,6 @@ constexpr float kFrame = 1.0f / 60;
 // Stage 4 is "scene 18" of the play order; its category is "Stage 5".
 constexpr int kStage = 4;
 
-Vec2 centreOf(engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
 engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
 
 class ResultSceneTest : public testsupport::ScreenTest {

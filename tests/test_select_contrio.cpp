@@ -113,7 +113,7 @@ TEST_F(SelectContrioTest, ListsTwentyStagesAndFourAdCellsInPlayOrder) {
         } else {
             EXPECT_EQ(cell->getContrioId(), record.id);
             EXPECT_EQ(cell->getTitleLabel()->getString(), record.title);
-            char number[16];
+            char number[32];
             std::snprintf(number, sizeof number, "scene %02d", record.orderIndex + 1);
             EXPECT_EQ(cell->getSceneLabel()->getString(), number);
         }
