@@ -214,12 +214,15 @@ TEST_F(ResultSceneTest, FirstClearWritesProgressAndRunsTheEntranceTimeline) {
 
 TEST_F(ResultSceneTest, RepeatedGradeRecordsNothingNewEvenWithTheCollectionComplete) {
     UserDataManager::setAlreadyResultTutorial(true);
+    // As a kill between the sixtieth present and its flag leaves it: the flag is set
+    // again, but nothing is celebrated twice.
     collectEverythingBut(-1, ContrioGrade::None);
+    ASSERT_FALSE(UserDataManager::isAllClear());
     bridge.clear();
     ResultScene* result = start(kStage, ContrioGrade::A);
     EXPECT_FALSE(result->getIsNewPresent());
     EXPECT_FALSE(result->getIsAllClearNow());
-    EXPECT_FALSE(UserDataManager::isAllClear());
+    EXPECT_TRUE(UserDataManager::isAllClear());
     EXPECT_EQ(trackedEvents(), std::vector<std::string>{});
     auto* set = onScene<UIPlayStage>();
     int props = 0;

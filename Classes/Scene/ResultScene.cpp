@@ -125,6 +125,11 @@ bool ResultScene::initWithResult(int contrioId, ContrioGrade grade) {
             isAllClearNow = true;
             UserDataManager::setIsAllClear(true);
         }
+    } else if (!UserDataManager::isAllClear() &&
+               ResultRules::isAllClear([data](int id) { return data->getHasPresents(id); })) {
+        // A kill between the sixtieth present and its flag leaves the collection whole
+        // without the flag, and no later run would set it: set it again, quietly.
+        UserDataManager::setIsAllClear(true);
     }
     data->setBestContrioGrade(contrioId, grade);
 
