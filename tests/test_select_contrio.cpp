@@ -3,6 +3,7 @@
 // way into a stage and back to the title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,15 +142,81 @@ TEST_F(SelectContrioTest, CollectedEndingsLightTheirIconsAndCount) {
     EXPECT_TRUE(picture(stage0, 2).ends_with("chara_" + std::to_string(chara) + "_ei_b.png"));
     EXPECT_TRUE(picture(stage1, 0).ends_with("icon_ending_s.png"));
 
-    const auto labelTexts = [](engine::Node* cell) {
+    const auto labelTexts = [](ContrioCellLayer* cell) {
         std::vector<std::string> texts;
-        for (engine::Label* label : all<engine::Label>(cell)) texts.push_back(label->getString());
+        for (engine::Label* label : all<engine::Label>(cell->getTexts())) texts.push_back(label->getString());
         return texts;
     };
     const auto stage0Texts = labelTexts(stage0);
     EXPECT_NE(std::find(stage0Texts.begin(), stage0Texts.end(), "2"), stage0Texts.end());
     const auto adTexts = labelTexts(list->getCells()[19]);
     EXPECT_EQ(std::count(adTexts.begin(), adTexts.end(), "-"), 2);
+}
+
+// The labels are drawn from text nodes above all the cells; each must
+// still sit where the cell's own layout puts it, and scroll with its cell.
+TEST_F(SelectContrioTest, CellTextsSitOnTheirCellsAndScrollWithThem) {
+    UserDataManager::setLastPlayContrioId(13);  // opens at the bottom: a long way to scroll
+    SelectContrioScene* list = open();
+    const auto& cells = list->getCells();
+    // Where a cell's own layout puts each text, from a cell that keeps its labels.
+    const auto layoutOf = [](ContrioCellLayer* cell) {
+        std::vector<std::pair<std::string, Vec2>> placed;
+        for (engine::Label* label : all<engine::Label>(cell)) {
+            placed.emplace_back(label->getString(),
+                                cell->convertToNodeSpace(label->getParent()->convertToWorldSpace(label->getPosition())));
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return placed;
+    };
+    const auto shownOn = [&](ContrioCellLayer* cell) {
+        std::vector<std::pair<std::string, Vec2>> placed;
+        for (engine::Label* label : all<engine::Label>(cell->getTexts())) {
+            const Vec2 world = label->getParent()->convertToWorldSpace(label->getPosition());
+            placed.emplace_back(label->getString(), world - cell->convertToWorldSpace(Vec2(0, 0)));
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        return placed;
+    };
+    const int top = static_cast<int>(cells.size()) - 1;
+    ContrioCellLayer* reference = ContrioCellLayer::create(engine::Size(640, 1136));
+    reference->draw(list->getStages()[static_cast<std::size_t>(top)],
+                    ContrioDataManager::getInstance()->getHasPresents(cells[static_cast<std::size_t>(top)]->getContrioId()));
+    const auto expected = layoutOf(reference);
+    ASSERT_EQ(expected.size(), 4u);  // number, title, the badge's two counts
+    EXPECT_TRUE(all<engine::Label>(cells[static_cast<std::size_t>(top)]).empty());
+    // Above the cells, in their container.
+    EXPECT_EQ(cells[0]->getTexts()->getParent(), cells[0]->getParent());
+    EXPECT_GT(cells[0]->getTexts()->getLocalZOrder(), cells[0]->getLocalZOrder());
+
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const auto shown = shownOn(cells[static_cast<std::size_t>(top)]);
+        ASSERT_EQ(shown.size(), expected.size());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].first, expected[i].first);
+            EXPECT_NEAR(shown[i].second.x, expected[i].second.x, 0.01f);
+            EXPECT_NEAR(shown[i].second.y, expected[i].second.y, 0.01f);
+        }
+        for (ContrioCellLayer* cell : cells) {
+            // The cell's content is centred on its position.
+            const engine::Size size = cell->getContentSize();
+            const engine::Rect box(cell->getPositionX() - size.width / 2, cell->getPositionY() - size.height / 2,
+                                   size.width, size.height);
+            for (engine::Label* label : all<engine::Label>(cell->getTexts())) {
+                const Vec2 world = label->getParent()->convertToWorldSpace(label->getPosition());
+                EXPECT_TRUE(box.containsPoint(cell->getParent()->convertToNodeSpace(world)));
+            }
+        }
+    };
+    check("opened at the bottom");
+    bringIntoView(list, top);
+    check("scrolled to the top");
+    const float before = cells[0]->convertToWorldSpace(Vec2(0, 0)).y;
+    drag(Vec2(320, 500), Vec2(320, 300));
+    headless.stepFor(1);
+    ASSERT_NE(cells[0]->convertToWorldSpace(Vec2(0, 0)).y, before);
+    check("after a drag");
 }
 
 TEST_F(SelectContrioTest, UnreadableStageIsListedEmptyAndOpensNothing) {

@@ -32,6 +32,7 @@ constexpr float kPlayFade = 0.5, kHomeTransition = 1;
 
 namespace {
 constexpr const char* kCaption = "会一览";
+constexpr int kTextZ = 1;
 }  // namespace
 
 SelectContrioScene::SelectContrioScene() { SoundManager::getInstance()->preloadBgm(SoundConst::Bgm); }
@@ -113,6 +114,9 @@ void SelectContrioScene::createScrollView() {
         cell->setTag(static_cast<int>(i));
         cell->setPosition(container->getContentSize().width / 2, h / 2 + (h + s) * static_cast<float>(i) + s);
         container->addChild(cell);
+        // Its labels go above all the cells, culled like them: one draw for the
+        // cells' pictures, one for their glyphs.
+        cell->moveTextsTo(container, kTextZ);
         cells.push_back(cell);
         if (record.id == lastPlayed) focusTop = cell->getPositionY() + h / 2;
         total += h + (i != 0 ? s : 0);

@@ -28,8 +28,7 @@ constexpr float kSideInset = 76, kCharaIconY = -21, kAchievementY = -22;
 // The digits of "scene NN" in yellow, nudged towards "scene".
 constexpr int kDigitColor = 0xFFED28;
 constexpr float kDigitShift = -12;
-// Text over the pictures: a cell's pictures share one atlas page and its text
-// the glyph page, so each goes out in one draw instead of alternating.
+// Text over the pictures (the labels stay in this order in the text node).
 constexpr int kTextZ = 1;
 }  // namespace layout
 
@@ -112,6 +111,45 @@ void ContrioCellLayer::draw(const Contrio& record, const engine::ValueMap& hasPr
     char charaIcon[48];
     std::snprintf(charaIcon, sizeof charaIcon, "chara_%d_icon.png", record.charaId);
     addSideBadges(charaIcon, collected);
+}
+
+void ContrioCellLayer::moveTextsTo(engine::Node* parent, int z) {
+    if (texts) return;
+    std::vector<engine::Label*> labels;
+    std::vector<engine::Node*> pending{this};
+    while (!pending.empty()) {
+        engine::Node* node = pending.back();
+        pending.pop_back();
+        for (engine::Node* child : node->getChildren()) {
+            if (auto* label = dynamic_cast<engine::Label*>(child)) {
+                labels.push_back(label);
+            } else {
+                pending.push_back(child);
+            }
+        }
+    }
+    texts = engine::Node::create();
+    texts->setPosition(getPosition());
+    parent->addChild(texts, z);
+    // The labels hang under unscaled nodes: their place on the cell is all that moves.
+    for (engine::Label* label : labels) {
+        const engine::Vec2 onCell = convertToNodeSpace(label->getParent()->convertToWorldSpace(label->getPosition()));
+        const int z = label->getLocalZOrder();
+        label->retain();
+        label->getParent()->removeChild(label, false);
+        label->setPosition(onCell);
+        texts->addChild(label, z);
+        label->release();
+    }
+}
+
+engine::Node* ContrioCellLayer::getTexts() const {
+    return texts ? texts : const_cast<ContrioCellLayer*>(this);
+}
+
+void ContrioCellLayer::setPosition(const engine::Vec2& position) {
+    engine::Layer::setPosition(position);
+    if (texts) texts->setPosition(position);
 }
 
 bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) {

@@ -3,6 +3,11 @@
 // icons, the counterpart's icon and the achievement badge, centred on the
 // layer's origin. The in-feed variant shows a native ad in the number and
 // title labels instead, and owns the ad client that fills them.
+//
+// In the list a cell's labels live in a text node of their own, kept on the
+// cell and drawn above all the cells (moveTextsTo): the cells' pictures share
+// an atlas page and their glyphs the glyph page, so the list draws each in
+// one go instead of switching pages twice per cell.
 #include <memory>
 #include <vector>
 
@@ -39,6 +44,16 @@ public:
     using engine::Layer::draw;
     void draw(const Contrio& record, const engine::ValueMap& hasPresents);
 
+    // Moves every label of the cell (number, title, badge counts) into a new
+    // node added to the cell's parent at z-order `z`; the node keeps them
+    // where they were on the cell and follows the cell's position. Call once
+    // the cell is filled and added.
+    void moveTextsTo(engine::Node* parent, int z);
+    // The node holding the cell's labels, or the cell itself before moveTextsTo().
+    engine::Node* getTexts() const;
+    using engine::Layer::setPosition;
+    void setPosition(const engine::Vec2& position) override;
+
     int getContrioId() const { return contrioId; }
     engine::Label* getSceneLabel() const { return sceneLabel; }
     engine::Label* getTitleLabel() const { return titleLabel; }
@@ -58,6 +73,7 @@ private:
     engine::Label* sceneLabel = nullptr;
     engine::Label* titleLabel = nullptr;
     std::vector<UIIconEnding*> endingIcons;
+    engine::Node* texts = nullptr;
     std::unique_ptr<nend_module::NendNativeAdClient> nativeAdClient;
     std::unique_ptr<nend_module::NendNativeAdBinder> nativeAdBinder;
 };
