@@ -333,6 +333,43 @@ TEST_F(SelectContrioTest, PlayFromTheCardEntersTheIntroOfThatStage) {
     EXPECT_NE(find<BeforePlayScene>(fade->getInScene()), nullptr);
 }
 
+// The card's opaque picture covers the screen: while it is fully in, the
+// list under it is not drawn; it shows again, as it was, when the card goes.
+TEST_F(SelectContrioTest, TheCardHidesTheListOnlyWhileFullyIn) {
+    SelectContrioScene* list = open();
+    bringIntoView(list, 18);
+    const Vec2 offset = list->getScrollView()->getContentOffset();
+    const auto shown = [&] {
+        std::vector<std::pair<int, bool>> states;  // z-order, visible
+        for (engine::Node* child : list->getChildren()) {
+            if (!dynamic_cast<ContrioDetailModal*>(child)) states.emplace_back(child->getLocalZOrder(), child->isVisible());
+        }
+        return states;
+    };
+    const auto before = shown();
+    ASSERT_GE(before.size(), 4u);  // background, list, header, strip
+
+    headless.tap(onScreen(list, 18));
+    ASSERT_NE(detail(list), nullptr);
+    headless.stepFor(0.25f);
+    EXPECT_EQ(shown(), before) << "fading in: the list shows through";
+    headless.stepFor(0.5f);
+    for (const auto& [z, visible] : shown()) {
+        SCOPED_TRACE(z);
+        EXPECT_EQ(visible, z > detail(list)->getLocalZOrder()) << "only the strip above the card is drawn";
+    }
+
+    detail(list)->onClickBack();
+    EXPECT_EQ(shown(), before) << "fading out: the list shows through again";
+    headless.stepFor(0.6f);
+    EXPECT_EQ(detail(list), nullptr);
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(list->getScrollView()->getContentOffset(), offset);
+    // And it takes taps again.
+    headless.tap(onScreen(list, 18));
+    EXPECT_NE(detail(list), nullptr);
+}
+
 TEST_F(SelectContrioTest, HomeGoesBackToTheTitle) {
     open();
     headless.tap(Vec2(55, 1136 - 50));

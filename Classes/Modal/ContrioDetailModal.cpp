@@ -1,5 +1,6 @@
 #include "Modal/ContrioDetailModal.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "BuildSettings.h"
@@ -17,6 +18,7 @@
 #include "engine/app/Director.h"
 #include "engine/render/ClippingNode.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 
@@ -59,7 +61,7 @@ bool ContrioDetailModal::init(const Contrio& record) {
     const engine::Size v = engine::Director::getInstance()->getVisibleSize();
     const float cx = v.width / 2, cy = v.height / 2;
 
-    engine::Sprite* background = engine::Sprite::create("ss_bg.png");
+    background = engine::Sprite::create("ss_bg.png");
     background->setPosition(cx, cy);
     addChild(background, layout::kBackgroundZ);
 
@@ -124,10 +126,50 @@ bool ContrioDetailModal::init(const Contrio& record) {
     return true;
 }
 
-void ContrioDetailModal::show() { runAction(engine::FadeIn::create(layout::kFade)); }
+void ContrioDetailModal::show() {
+    runAction(engine::Sequence::create({engine::FadeIn::create(layout::kFade), engine::CallFunc::create([this] {
+                                            if (!closing) cover();
+                                        })}));
+}
 
 void ContrioDetailModal::hide() {
+    closing = true;
+    uncover();
     runAction(engine::Sequence::create({engine::FadeOut::create(layout::kFade), engine::RemoveSelf::create()}));
+}
+
+void ContrioDetailModal::onExit() {
+    uncover();
+    engine::Layer::onExit();
+}
+
+void ContrioDetailModal::cover() {
+    engine::Node* parent = getParent();
+    engine::Texture2D* texture = background ? background->getTexture() : nullptr;
+    if (!parent || !texture || !texture->isOpaque() || background->getDisplayedOpacity() != 255) return;
+    // The picture's box on screen against the visible area.
+    const engine::Size size = background->getContentSize();
+    const engine::Vec2 low = background->convertToWorldSpace(engine::Vec2(0, 0));
+    const engine::Vec2 high = background->convertToWorldSpace(engine::Vec2(size.width, size.height));
+    auto* director = engine::Director::getInstance();
+    const engine::Vec2 origin = director->getVisibleOrigin();
+    const engine::Size visible = director->getVisibleSize();
+    if (std::min(low.x, high.x) > origin.x || std::min(low.y, high.y) > origin.y ||
+        std::max(low.x, high.x) < origin.x + visible.width || std::max(low.y, high.y) < origin.y + visible.height) {
+        return;
+    }
+    // Siblings in drawing order: those before the card lie under it.
+    for (engine::Node* sibling : parent->getChildren()) {
+        if (sibling == this) break;
+        if (!sibling->isVisible()) continue;
+        sibling->setVisible(false);
+        covered.emplace_back(sibling);
+    }
+}
+
+void ContrioDetailModal::uncover() {
+    for (const engine::RefPtr<engine::Node>& node : covered) node->setVisible(true);
+    covered.clear();
 }
 
 void ContrioDetailModal::onClickTwitter() {

@@ -3,8 +3,11 @@
 // window, the title plate, the description, the endings (collected ones can
 // be watched again), share, play and back. Play opens the window over the
 // whole screen and then tells the delegate.
+#include <vector>
+
 #include "Manager/Contrio.h"
 #include "UI/UIEndingListNode.h"
+#include "engine/base/Ref.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -29,10 +32,12 @@ public:
     // Not owned; nullptr drops the event.
     void setDelegate(ContrioDetailModalDelegate* delegate) { this->delegate = delegate; }
 
-    // Fades in over 0.5 s.
+    // Fades in over 0.5 s. Once fully in, what the card's opaque picture
+    // hides under it (the siblings drawn before it) is no longer drawn.
     void show();
-    // Fades out over 0.5 s, then removes the card.
+    // Shows again what the card hid, fades out over 0.5 s, then removes the card.
     void hide();
+    void onExit() override;
 
     void onClickTwitter();
     // Hides the description and opens the window over the screen (1.6 s), then tells the delegate.
@@ -52,6 +57,10 @@ protected:
 
 private:
     using engine::Layer::init;
+    // Hides the siblings drawn under the card when its background covers the
+    // whole visible area, opaque; uncover() shows exactly those again.
+    void cover();
+    void uncover();
 
     int contrioId = -1;
     bool isEnabled = true;
@@ -59,4 +68,7 @@ private:
     engine::Sprite* mask = nullptr;
     engine::Label* textLabel = nullptr;
     UIEndingListNode* endingList = nullptr;
+    engine::Sprite* background = nullptr;
+    bool closing = false;
+    std::vector<engine::RefPtr<engine::Node>> covered;
 };
