@@ -214,7 +214,7 @@ TEST_F(PlatformStore, OpenFailuresThatAreNotDamageKeepTheFileAndRetryNextLaunch)
         bool readable;  // the launch still shows what the file holds
     };
     const std::vector<Case> cases = {
-        {"full disk", [] {}, [] { return std::make_shared<FileSizeLimit>(1024); }, false},
+        {"full disk", [] {}, [] { return std::make_shared<FileSizeLimit>(1024); }, true},
         {"header marks it read-only",
          [this] {
              std::string file = dir.read("store.db");

@@ -192,28 +192,54 @@ struct KeyValueStore::Impl {
         }
     }
 
+    // Copies every row of `source` into the open store; false when it cannot be read to the end.
+    bool copyRowsFrom(sqlite3* source) {
+        sqlite3_stmt* rows = nullptr;
+        if (sqlite3_prepare_v2(source, "SELECT key, value FROM kv", -1, &rows, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(rows);
+            return false;
+        }
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(rows)) == SQLITE_ROW) {
+            sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
+            sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
+            sqlite3_step(upsert);
+            sqlite3_reset(upsert);
+        }
+        sqlite3_finalize(rows);
+        return step == SQLITE_DONE;
+    }
+
+    // Closes a connection to the file without a checkpoint, so the file stays as it is.
+    static void closeUntouched(sqlite3* connection) {
+        if (!connection) return;
+        sqlite3_db_config(connection, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(connection);
+    }
+
     // This launch runs in memory, starting from what the file still gives to read.
-    void runInMemory() {
-        sqlite3* source = std::exchange(db, nullptr);
+    void runInMemory(const std::string& path) {
+        sqlite3* failed = std::exchange(db, nullptr);
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         select = upsert = nullptr;
         durable = false;
         if (sqlite3_open(":memory:", &db) != SQLITE_OK || prepareStatements() != OpenOutcome::Ready) {
             closeDatabase();
-        } else if (source) {
-            sqlite3_stmt* rows = nullptr;
-            if (sqlite3_prepare_v2(source, "SELECT key, value FROM kv", -1, &rows, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(rows) == SQLITE_ROW) {
-                    sqlite3_bind_value(upsert, 1, sqlite3_column_value(rows, 0));
-                    sqlite3_bind_value(upsert, 2, sqlite3_column_value(rows, 1));
-                    sqlite3_step(upsert);
-                    sqlite3_reset(upsert);
-                }
-            }
-            sqlite3_finalize(rows);
+            closeUntouched(failed);
+            return;
         }
-        if (source) sqlite3_close_v2(source);
+        const bool copied = failed && copyRowsFrom(failed);
+        closeUntouched(failed);
+        if (copied) return;
+        // On a full disk the write-ahead log's shared index file cannot be made;
+        // a reader in exclusive locking mode keeps that index in memory instead.
+        sqlite3* reader = nullptr;
+        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(reader, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            copyRowsFrom(reader);
+        }
+        closeUntouched(reader);
     }
 
     void open(const std::string& path) {
@@ -226,7 +252,7 @@ struct KeyValueStore::Impl {
         }
         logWrite(LogPriority::Warn, "cannot use store " + path + " (" + lastError +
                                         "); running in memory, the file is left as it is for the next launch");
-        runInMemory();
+        runInMemory(path);
     }
 
     // Binds the key and returns the row's value, or nullptr when absent.
