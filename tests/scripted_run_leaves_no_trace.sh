@@ -1,14 +1,20 @@
 #!/bin/sh
-# A screenshot run of the game writes nothing into the player's data folder.
-# Usage: scripted_run_leaves_no_trace.sh PROGRAM WORK_FOLDER
+# Scripted runs of the game write nothing into the player's data folder and
+# leave no scratch folder behind: a screenshot run, and the README's script,
+# which plays stage 0 to its result (where progress is written).
+# Usage: scripted_run_leaves_no_trace.sh PROGRAM WORK_FOLDER SCRIPT
 set -e
 program=$1
 work=$2
+script=$3
 rm -rf "$work"
-mkdir -p "$work/data"
-XDG_DATA_HOME="$work/data" "$program" --screenshot "$work/shot.png" --after 0.5
-left=$(find "$work/data" -type f)
+mkdir -p "$work/data" "$work/tmp" "$work/shots"
+export XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
+"$program" --screenshot "$work/shot.png" --after 0.5
+(cd "$work/shots" && "$program" --script "$script")
+[ -s "$work/shots/result.png" ] || { echo "the script did not reach the result screen" >&2; exit 1; }
+left=$(find "$work/data" "$work/tmp" -mindepth 1)
 if [ -n "$left" ]; then
-  echo "a screenshot run left files in the player's data folder: $left" >&2
+  echo "a scripted run left files behind: $left" >&2
   exit 1
 fi

@@ -199,6 +199,28 @@ constexpr const char* kFallbackFonts[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
 };
 
+// A temporary folder (with a trailing '/') that is removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder() = default;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    bool make() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "contrio-script-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return false;
+        path_ = pattern + "/";
+        return true;
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 void saveScreenshot(const engine::Image& frame, const std::string& path) {
     if (frame.savePNG(path)) {
         engine::log("screenshot saved: %s", path.c_str());
@@ -219,8 +241,13 @@ int DesktopApp::run(engine::Application& app) {
     }
     engine::FontCache::shared().setFallbackFonts(std::move(fallbackFonts));
     const bool scriptedRun = !options_.script.empty();
-    // A scripted run keeps its store in memory, so the player's progress file is never touched.
-    if (scriptedRun) engine::KeyValueStore::openAt(":memory:");
+    // A scripted run keeps its store in memory and its files in a folder of its
+    // own, removed at the end, so none of the player's files is touched.
+    ScratchFolder scratch;
+    if (scriptedRun) {
+        engine::KeyValueStore::openAt(":memory:");
+        if (scratch.make()) files->setWritablePath(scratch.path());
+    }
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::logError("no display to open a window on (%s); headless runs set SDL_VIDEODRIVER=offscreen",
