@@ -11,7 +11,8 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/data"
-# The profile lives in XDG_DATA_HOME: a fresh one is a first launch.
+# A scripted run keeps a fresh profile of its own; the empty data folder
+# only guards the case where it cannot make one.
 (cd "$work" && XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
     "$program" --script "$here/readme.txt")
 /usr/bin/python3 - "$work" "$here" <<'PY'
