@@ -69,6 +69,21 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"MissingEverywhere", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PlatformFiles, ARelativeAssetRootFindsAndReadsItsFiles) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    files->addSearchPath("images");
+    sandbox.dir().put("assets/images/title_bg.png", "picture");
+    const std::string relative =
+        std::filesystem::relative(sandbox.dir().path() + "assets", std::filesystem::current_path()).string();
+
+    files->setAssetRoot(relative);
+
+    EXPECT_TRUE(std::filesystem::path(files->getAssetRoot()).is_absolute());
+    const std::string found = files->fullPathForFilename("title_bg.png");
+    EXPECT_EQ(files->getStringFromFile(found), "picture");
+}
+
 TEST(PlatformFiles, BareNameWriteReplacesShippedFileForLaterReads) {
     ScopedFileSandbox sandbox;
     auto* files = FileUtils::getInstance();

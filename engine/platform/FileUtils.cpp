@@ -110,7 +110,10 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::setAssetRoot(const std::string& path) {
-    assetRoot_ = path;
+    // Found files are read back by their full path, and a relative one would be taken for a bare name.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    assetRoot_ = path.empty() || error ? path : absolute.lexically_normal().string();
     indexed_ = false;
 }
 

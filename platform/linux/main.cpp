@@ -87,8 +87,7 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if (arg == "--resources" && hasValue) {
-            // Found files are read back by their full path; a relative one would be taken for a bare name.
-            options.resourcesDir = std::filesystem::absolute(argv[++i]).lexically_normal().string();
+            options.resourcesDir = argv[++i];
             resourcesGiven = true;
         } else {
             usage();
