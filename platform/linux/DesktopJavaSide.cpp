@@ -47,7 +47,16 @@ std::string urlEncode(const std::string& value) {
 
 // Opens `url` with the desktop's opener; arguments go straight to exec, no shell.
 // `noOpenerLine` is logged when the desktop has no opener.
+bool& linksOpen() {
+    static bool open = true;
+    return open;
+}
+
 void openInBrowser(const std::string& url, const std::string& noOpenerLine) {
+    if (!linksOpen()) {
+        logLine("not opened in a scripted run: " + url);
+        return;
+    }
     pid_t pid = 0;
     char opener[] = "xdg-open";
     std::string address = url;
@@ -80,7 +89,8 @@ void registerLogged(const char* className, const char* label, const char* method
 
 }  // namespace
 
-void registerDesktopJavaSide() {
+void registerDesktopJavaSide(bool openLinks) {
+    linksOpen() = openLinks;
     const char* s = "(Ljava/lang/String;)V";
     const char* none = "()V";
     for (const char* method : {"initBanner", "initRectangle", "initInterstitial"}) {

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     if (demo) {
         app = std::make_unique<DemoApplication>();
     } else {
-        registerDesktopJavaSide();
+        // A script that taps a share button must not open the player's browser.
+        registerDesktopJavaSide(options.script.empty());
         auto game = std::make_unique<AppDelegate>();
         if (downloadStages) game->startWithStageDownloader(stageService);
         app = std::move(game);
