@@ -34,10 +34,6 @@ std::vector<engine::Label*> labelsOf(engine::Node* node) {
     return labels;
 }
 
-bool showsPicture(engine::Button* button, const std::string& name) {
-    return button->getNormalTexture() && button->getNormalTexture()->getPath().ends_with(name);
-}
-
 // Hears every delegate call and notes whether the modal was still attached.
 class Listener : public EndingModalDelegate,
                  public FinalModalDelegate,
@@ -223,9 +219,9 @@ TEST_F(EndingListTest, CollectedIconsShowTheCounterpartAndReportTaps) {
     ASSERT_EQ(icons.size(), 3u);
     const float middle = background->getContentSize().width / 2;
     const std::string chara = "chara_" + std::to_string(charaId);
-    EXPECT_TRUE(showsPicture(icons[0], chara + "_ei_s.png"));
-    EXPECT_TRUE(showsPicture(icons[1], chara + "_ei_a.png"));
-    EXPECT_TRUE(showsPicture(icons[2], "icon_ending_b.png"));
+    EXPECT_TRUE(icons[0]->showsPicture(chara + "_ei_s.png"));
+    EXPECT_TRUE(icons[1]->showsPicture(chara + "_ei_a.png"));
+    EXPECT_TRUE(icons[2]->showsPicture("icon_ending_b.png"));
     for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(icons[i]->getPositionX(), middle + (i - 1) * 95.0f);
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0]->getPosition(), icons[1]->getPosition() + Vec2(-21, 26));

@@ -76,15 +76,9 @@ protected:
     }
     // A tap on the centre of the visible button showing `picture`.
     void tapPicture(const std::string& picture) {
-        std::vector<engine::Node*> pending{runningScene()};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-            auto* button = dynamic_cast<engine::Button*>(node);
-            if (button && button->isVisibleInTree() && button->getNormalTexture()->getPath().ends_with(picture)) {
-                const engine::Size size = button->getContentSize();
-                headless.tap(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        for (engine::Button* button : all<engine::Button>(runningScene())) {
+            if (button->isVisibleInTree() && button->showsPicture(picture)) {
+                headless.tap(centreOf(button));
                 return;
             }
         }

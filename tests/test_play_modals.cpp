@@ -92,8 +92,7 @@ protected:
     }
     static engine::Button* button(engine::Node* modal, const std::string& picture) {
         for (engine::Button* candidate : buttons(modal)) {
-            if (candidate->getNormalTexture() &&
-                candidate->getNormalTexture()->getPath().ends_with(picture)) return candidate;
+            if (candidate->showsPicture(picture)) return candidate;
         }
         return nullptr;
     }

@@ -94,7 +94,7 @@ const char* stateName(S state) {
 engine::Button* findButton(engine::Node* root, const std::string& picture) {
     for (engine::Node* child : root->getChildren()) {
         if (auto* button = dynamic_cast<engine::Button*>(child)) {
-            if (button->getNormalTexture() && button->getNormalTexture()->getPath().ends_with(picture)) return button;
+            if (button->showsPicture(picture)) return button;
         }
         if (engine::Button* found = findButton(child, picture)) return found;
     }

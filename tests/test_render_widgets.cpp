@@ -178,6 +178,15 @@ TEST_F(RenderWidgets, ButtonNormalPictureCanBeReplacedAtRunTime) {
     EXPECT_EQ(button->getContentSize(), Size(60, 30));
 }
 
+TEST_F(RenderWidgets, AButtonShowsItsPictureByBareNameOnly) {
+    Button* button = Button::create(test::writeSolidPicture(app_.getWritablePath(), "ok_btn.png", 4, 4, Color4B(0, 0, 0, 255)));
+    EXPECT_TRUE(button->showsPicture("ok_btn.png"));
+    // A name that only ends the same way is another picture.
+    EXPECT_FALSE(button->showsPicture("btn.png"));
+    EXPECT_FALSE(button->showsPicture(""));
+    EXPECT_FALSE(Button::create("no_such_picture.png")->showsPicture("no_such_picture.png"));
+}
+
 TEST_F(RenderWidgets, AButtonWithAMissingPictureIsEmptyAndTakesNoTap) {
     Button* button = Button::create("missing.png");
     ASSERT_NE(button, nullptr);

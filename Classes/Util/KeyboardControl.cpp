@@ -85,19 +85,11 @@ Node* frontModal(Node* node) {
     return nullptr;
 }
 
-bool showsPicture(const engine::Button* button, const std::string& picture) {
-    const engine::Texture2D* texture = button->getNormalTexture();
-    if (!texture) return false;
-    const std::string& path = texture->getPath();
-    return path.size() >= picture.size() && path.compare(path.size() - picture.size(), picture.size(), picture) == 0 &&
-           (path.size() == picture.size() || path[path.size() - picture.size() - 1] == '/');
-}
-
 // The front-most button under `node` that shows `picture` and could take a touch now.
 engine::Button* findButton(Node* node, const std::string& picture) {
     const std::vector<Node*>& children = node->getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (auto* button = dynamic_cast<engine::Button*>(*it); button && showsPicture(button, picture) &&
+        if (auto* button = dynamic_cast<engine::Button*>(*it); button && button->showsPicture(picture) &&
                                                                button->isVisibleInTree() && button->isEnabled()) {
             return button;
         }

@@ -23,6 +23,8 @@ public:
     bool loadTexturePressed(const std::string& name);
     bool loadTextureDisabled(const std::string& name);
     Texture2D* getNormalTexture() const { return normal_.get(); }
+    // Whether the normal picture is the file `name` (a bare file name).
+    bool showsPicture(const std::string& name) const;
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 

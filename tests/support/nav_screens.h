@@ -15,6 +15,7 @@
 #include "engine/app/HeadlessApp.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
 #include "support/game_sandbox.h"
@@ -59,21 +60,12 @@ protected:
     // Every node of type T in the tree under `root` (itself included).
     template <class T>
     static std::vector<T*> all(engine::Node* root) {
-        std::vector<T*> found;
-        std::vector<engine::Node*> pending{root};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-        }
-        return found;
+        return engine::allOfType<T>(root);
     }
     // One node of type T under `root`, or nullptr.
     template <class T>
     static T* find(engine::Node* root) {
-        const std::vector<T*> found = all<T>(root);
-        return found.empty() ? nullptr : found.front();
+        return engine::firstOfType<T>(root);
     }
     // The middle of `node`'s content box, on screen.
     static engine::Vec2 centreOf(engine::Node* node) {
@@ -81,9 +73,7 @@ protected:
             engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
     }
     // Whether `button` shows the picture `name` (a bare file name).
-    static bool shows(engine::Button* button, const std::string& name) {
-        return button->getNormalTexture() && button->getNormalTexture()->getPath().ends_with(name);
-    }
+    static bool shows(engine::Button* button, const std::string& name) { return button->showsPicture(name); }
 
     int clicks() const {
         int count = 0;

@@ -379,8 +379,7 @@ bool Autoplay::startFromTitle(const Run* run) {
     phase("title");
     const auto& buttons = title->getButtons();
     const bool hasFinal = std::any_of(buttons.begin(), buttons.end(), [](engine::Button* button) {
-        return button->getNormalTexture() &&
-               Driver::pictureName(button->getNormalTexture()->getPath()) == "title_btn_final.png";
+        return button->showsPicture("title_btn_final.png");
     });
     if (hasFinal != model_.allClear) {
         fault(-1, model_.allClear ? "the title has no all-clear button after all sixty presents"

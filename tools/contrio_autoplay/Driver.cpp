@@ -65,8 +65,7 @@ std::string Driver::pictureName(const std::string& texturePath) {
 
 engine::Button* Driver::readyButton(engine::Node* root, const std::string& picture) {
     for (engine::Button* button : all<engine::Button>(root)) {
-        const engine::Texture2D* texture = button->getNormalTexture();
-        if (!texture || pictureName(texture->getPath()) != picture) continue;
+        if (!button->showsPicture(picture)) continue;
         if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
             button->containsWorldPoint(centreOf(button))) {
             return button;

@@ -8,6 +8,7 @@
 
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 
@@ -52,21 +53,11 @@ public:
     // Every node of type T under `root` (itself included), depth first.
     template <class T>
     static std::vector<T*> all(engine::Node* root) {
-        std::vector<T*> found;
-        if (!root) return found;
-        std::vector<engine::Node*> pending{root};
-        while (!pending.empty()) {
-            engine::Node* node = pending.back();
-            pending.pop_back();
-            if (auto* hit = dynamic_cast<T*>(node)) found.push_back(hit);
-            for (engine::Node* child : node->getChildren()) pending.push_back(child);
-        }
-        return found;
+        return engine::allOfType<T>(root);
     }
     template <class T>
     static T* find(engine::Node* root) {
-        const std::vector<T*> found = all<T>(root);
-        return found.empty() ? nullptr : found.front();
+        return engine::firstOfType<T>(root);
     }
 
     // The middle of `node`'s content box on screen.
