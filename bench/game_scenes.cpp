@@ -16,8 +16,8 @@
 // the script's own work drop out.
 //
 // Memory: the peak resident size of a process that only builds and runs
-// one scene on the null device, against the decoded bytes (RGBA8) of the
-// textures alive on the device and of the pictures the scene shows; then
+// one scene on the null device, against the bytes of the textures alive on
+// the device (in their formats) and the decoded RGBA8 bytes of the pictures the scene shows; then
 // the real program up to its first title frame on GL against the bare
 // SDL + GL ES window, which is also its start-up floor.
 #include "bench/game_scenes.h"
@@ -105,21 +105,23 @@ public:
     };
     struct Extent {
         int width, height;
+        PixelFormat format;
     };
 
     using NullRenderDevice::NullRenderDevice;
 
-    DeviceTexture createTexture(int width, int height, const uint8_t* rgba, bool linear) override {
-        const DeviceTexture id = NullRenderDevice::createTexture(width, height, rgba, linear);
-        extents_[id] = {width, height};
-        liveBytes_ += std::size_t(width) * height * 4;
+    DeviceTexture createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                bool linear) override {
+        const DeviceTexture id = NullRenderDevice::createTexture(width, height, format, pixels, linear);
+        extents_[id] = {width, height, format};
+        liveBytes_ += std::size_t(width) * height * bytesPerPixel(format);
         if (liveBytes_ > peakBytes_) peakBytes_ = liveBytes_;
         return id;
     }
     void destroyTexture(DeviceTexture texture) override {
         auto it = extents_.find(texture);
         if (it != extents_.end()) {
-            liveBytes_ -= std::size_t(it->second.width) * it->second.height * 4;
+            liveBytes_ -= std::size_t(it->second.width) * it->second.height * bytesPerPixel(it->second.format);
             extents_.erase(it);
         }
         NullRenderDevice::destroyTexture(texture);
@@ -170,7 +172,7 @@ public:
             auto [it, added] = stands.try_emplace(recorded.state.texture, nullptr);
             if (added) {
                 if (const RecordingDevice::Extent* extent = device.extent(recorded.state.texture)) {
-                    it->second = Texture2D::createEmpty(extent->width, extent->height);
+                    it->second = Texture2D::createEmpty(extent->width, extent->height, extent->format);
                     node->textures_.emplace_back(it->second);
                 }
             }
@@ -874,8 +876,9 @@ void printGameSceneTable(const std::string& self) {
     // whose texture uploads keep no pixels; then the real program on GL.
     const Memory title = memoryOf(self, "title");
     const auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
-    std::printf("\nPeak memory against the decoded (RGBA8) bytes of the textures alive on the device at the end\n"
-                "(tex MB, atlas pages whole) and of the distinct pictures the scene's nodes show (pic MB):\n");
+    std::printf("\nPeak memory against the bytes of the textures alive on the device at the end (tex MB, atlas\n"
+                "pages whole, glyph pages one byte a texel) and the decoded RGBA8 bytes of the distinct pictures\n"
+                "the scene's nodes show (pic MB):\n");
     std::printf("%-19s %9s %11s %9s %9s %9s %11s\n", "scene", "peak MB", "over empty", "tex MB", "textures", "pic MB",
                 "over / tex");
     const auto printMemory = [&](const std::string& name, const Memory& mem) {

@@ -2,6 +2,8 @@
 // text colour, and a letter recoloured on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/platform/FileUtils.h"
@@ -80,6 +82,28 @@ TEST_F(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
     const Image next = test::drawFrame();
     EXPECT_LT(brightest(next, left, 2).b, 10);
     EXPECT_TRUE(test::near(brightest(next, right, 2), kBlue, 8));
+}
+
+TEST_F(LabelPixels, OnlyTheCoverageOfEachGlyphIsPainted) {
+    Label* label = addBlueLabel("H");
+    ASSERT_NE(label, nullptr);
+    const Image frame = test::drawFrame();
+    // The lit pixels' bounds: the glyph's quad when coverage were ignored.
+    int minX = frame.width, maxX = -1, minY = frame.height, maxY = -1;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            if (frame.pixel(x, y).b <= 10) continue;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    ASSERT_GT(maxX - minX, 20);
+    ASSERT_GT(maxY - minY, 20);
+    // Between the legs of the H, above its bar, the black background shows.
+    const Color4B gap = frame.pixel((minX + maxX) / 2, minY + 2);
+    EXPECT_LT(gap.b, 10);
+    // And a leg is solid blue, not lighter or tinted.
+    EXPECT_TRUE(test::near(frame.pixel(minX + 3, (minY + maxY) / 2), kBlue, 8));
 }
 
 TEST_F(LabelPixels, LabelStillDrawsAfterTheAtlasReusedItsPage) {

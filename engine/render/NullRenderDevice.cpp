@@ -15,7 +15,7 @@ void NullRenderDevice::getDrawableSize(int& width, int& height) const {
     height = height_;
 }
 
-DeviceTexture NullRenderDevice::createTexture(int, int, const uint8_t*, bool) {
+DeviceTexture NullRenderDevice::createTexture(int, int, PixelFormat, const uint8_t*, bool) {
     ++liveTextures_;
     return nextId_++;
 }

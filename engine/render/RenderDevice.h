@@ -14,6 +14,11 @@ namespace engine {
 using DeviceTexture = unsigned;
 using DeviceTarget = unsigned;
 
+// Texel layouts a texture can have. Alpha8 holds coverage only (glyph atlases)
+// and samples as white premultiplied by it: a quarter of the memory of RGBA8.
+enum class PixelFormat : uint8_t { RGBA8, Alpha8 };
+constexpr int bytesPerPixel(PixelFormat format) { return format == PixelFormat::Alpha8 ? 1 : 4; }
+
 enum class BlendFactor : uint8_t { Zero, One, SrcAlpha, OneMinusSrcAlpha, DstColor, OneMinusDstColor };
 
 struct BlendFunc {
@@ -65,6 +70,7 @@ struct PixelRect {
 
 struct DrawState {
     DeviceTexture texture = 0;
+    PixelFormat textureFormat = PixelFormat::RGBA8;
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
     StencilState stencil;
     bool scissorEnabled = false;
@@ -79,10 +85,13 @@ public:
     // Size of the default framebuffer in pixels (the window's drawable size).
     virtual void getDrawableSize(int& width, int& height) const = 0;
 
-    // Creates a texture from premultiplied RGBA8 rows, top row first.
-    virtual DeviceTexture createTexture(int width, int height, const uint8_t* rgba, bool linearFilter) = 0;
-    // Replaces a region of a texture with premultiplied RGBA8 rows (glyph atlases).
-    virtual void updateTexture(DeviceTexture texture, int x, int y, int width, int height, const uint8_t* rgba) = 0;
+    // Creates a texture from rows of `format` (RGBA8 premultiplied), top row
+    // first; null pixels leave it undefined until updated.
+    virtual DeviceTexture createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                        bool linearFilter) = 0;
+    // Replaces a region of a texture with rows of the format it was created with.
+    virtual void updateTexture(DeviceTexture texture, PixelFormat format, int x, int y, int width, int height,
+                               const uint8_t* pixels) = 0;
     virtual void destroyTexture(DeviceTexture texture) = 0;
 
     // A framebuffer drawing into `texture` (of the given pixel size) with its own stencil.
@@ -111,8 +120,9 @@ public:
     NullRenderDevice(int drawableWidth, int drawableHeight);
     void setDrawableSize(int width, int height);
     void getDrawableSize(int& width, int& height) const override;
-    DeviceTexture createTexture(int width, int height, const uint8_t* rgba, bool linearFilter) override;
-    void updateTexture(DeviceTexture, int, int, int, int, const uint8_t*) override {}
+    DeviceTexture createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                bool linearFilter) override;
+    void updateTexture(DeviceTexture, PixelFormat, int, int, int, int, const uint8_t*) override {}
     void destroyTexture(DeviceTexture texture) override;
     DeviceTarget createTarget(DeviceTexture texture, int width, int height) override;
     void destroyTarget(DeviceTarget) override {}

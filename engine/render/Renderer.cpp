@@ -162,9 +162,10 @@ Image Renderer::readFramebuffer() {
     return image;
 }
 
-DrawState Renderer::currentState(DeviceTexture texture, const BlendFunc& blend) const {
+DrawState Renderer::currentState(Texture2D& texture, const BlendFunc& blend) {
     DrawState state;
-    state.texture = texture;
+    state.texture = texture.prepare(*this);
+    state.textureFormat = texture.deviceSide().getFormat();
     state.blend = blend;
     const TargetState& t = top();
     if (!t.scissors.empty()) {
@@ -196,7 +197,7 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
         return;
     }
     if (!texture) texture = getWhiteTexture();
-    const DrawState state = currentState(texture->prepare(*this), blend);
+    const DrawState state = currentState(*texture, blend);
     if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
@@ -239,7 +240,7 @@ void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t coun
         const bool unblended = drawsUnblended(*texture, q, blend, (x1 - x0) * (y1 - y0));
         if (!stateReady || unblended != runUnblended) {
             // A run that is wholly culled never touches the batch or the texture.
-            const DrawState state = currentState(texture->prepare(*this), unblended ? BlendFunc::DISABLE : blend);
+            const DrawState state = currentState(*texture, unblended ? BlendFunc::DISABLE : blend);
             if (!(state == batchState_)) flush();
             batchState_ = state;
             batchTexture_ = &texture->deviceSide();

@@ -188,7 +188,8 @@ private:
 
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
-    DrawState currentState(DeviceTexture texture, const BlendFunc& blend) const;
+    // The state of a draw of `texture` now, uploading the texture first when needed.
+    DrawState currentState(Texture2D& texture, const BlendFunc& blend);
     // Whether quad `q` of `texture`, covering `area` design units, goes without blending.
     bool drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const;
     void bindTarget(DeviceTarget target);

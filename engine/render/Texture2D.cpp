@@ -26,12 +26,13 @@ Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
     return autoreleaseIfBuilt(texture, true);
 }
 
-Texture2D* Texture2D::createEmpty(int width, int height) {
+Texture2D* Texture2D::createEmpty(int width, int height, PixelFormat format) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* texture = new Texture2D();
     texture->width_ = width;
     texture->height_ = height;
-    texture->pixels_.assign(std::size_t(width) * height * 4, 0);
+    texture->format_ = format;
+    texture->pixels_.assign(std::size_t(width) * height * bytesPerPixel(format), 0);
     return autoreleaseIfBuilt(texture, true);
 }
 
@@ -145,14 +146,15 @@ void Texture2D::releaseDeviceTexture() {
     rendererSerial_ = 0;
 }
 
-void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
-    if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * 4) return;
+void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* pixels) {
+    const std::size_t bytes = bytesPerPixel(format_);
+    if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * bytes) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
     opaque_ = false;  // not worth a scan: only atlases are written this way
     markChanged();
     for (int row = 0; row < h; ++row) {
-        std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * 4, rgba + std::size_t(row) * w * 4,
-                    std::size_t(w) * 4);
+        std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * bytes, pixels + std::size_t(row) * w * bytes,
+                    std::size_t(w) * bytes);
     }
     if (dirtyBottom_ <= dirtyTop_) {
         dirtyTop_ = y;
@@ -161,15 +163,6 @@ void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
         dirtyTop_ = std::min(dirtyTop_, y);
         dirtyBottom_ = std::max(dirtyBottom_, y + h);
     }
-}
-
-void Texture2D::updateRegionAlpha(int x, int y, int w, int h, const uint8_t* alpha) {
-    if (w <= 0 || h <= 0) return;
-    std::vector<uint8_t> rgba(std::size_t(w) * h * 4);
-    for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
-        std::memset(rgba.data() + i * 4, alpha[i], 4);
-    }
-    updateRegion(x, y, w, h, rgba.data());
 }
 
 void Texture2D::setLinearFilter(bool linear) {
@@ -202,15 +195,15 @@ DeviceTexture Texture2D::prepare(Renderer& renderer) {
         if (isPage_) {
             // Dropped after an upload to another device: read the pictures again.
             if (pixels_.empty() && !pagePictures_.empty()) rebuildPage();
-            handle_ = device.createTexture(width_, height_, nullptr, linear_);
+            handle_ = device.createTexture(width_, height_, format_, nullptr, linear_);
             const int rows = int(pixels_.size() / (std::size_t(width_) * 4));
-            if (rows > 0) device.updateTexture(handle_, 0, 0, width_, rows, pixels_.data());
+            if (rows > 0) device.updateTexture(handle_, format_, 0, 0, width_, rows, pixels_.data());
         } else {
             if (!deviceOnly_ && pixels_.empty() && !path_.empty() && !reloadPixels()) {
                 // Draw it transparent rather than from memory that is not there.
                 pixels_.assign(std::size_t(width_) * height_ * 4, 0);
             }
-            handle_ = device.createTexture(width_, height_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
+            handle_ = device.createTexture(width_, height_, format_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
         }
         rendererSerial_ = renderer.getSerial();
         dirtyTop_ = dirtyBottom_ = 0;
@@ -221,13 +214,13 @@ DeviceTexture Texture2D::prepare(Renderer& renderer) {
         }
     } else if (!pendingRegions_.empty()) {
         for (const PendingRegion& region : pendingRegions_) {
-            device.updateTexture(handle_, region.x, region.y, region.block.width, region.block.height,
+            device.updateTexture(handle_, format_, region.x, region.y, region.block.width, region.block.height,
                                  region.block.rgba.data());
         }
         pendingRegions_.clear();
     } else if (dirtyBottom_ > dirtyTop_) {
-        device.updateTexture(handle_, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_,
-                             pixels_.data() + std::size_t(dirtyTop_) * width_ * 4);
+        device.updateTexture(handle_, format_, 0, dirtyTop_, width_, dirtyBottom_ - dirtyTop_,
+                             pixels_.data() + std::size_t(dirtyTop_) * width_ * bytesPerPixel(format_));
         dirtyTop_ = dirtyBottom_ = 0;
     }
     return handle_;

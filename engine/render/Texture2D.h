@@ -28,8 +28,8 @@ class Texture2D : public Ref {
 public:
     // From a decoded picture; straight alpha is premultiplied here. Autoreleased.
     static Texture2D* createWithImage(Image image, bool imageIsPremultiplied = false);
-    // A transparent texture, e.g. a glyph atlas filled later. Autoreleased.
-    static Texture2D* createEmpty(int width, int height);
+    // A transparent texture of `format`, e.g. a glyph atlas filled later. Autoreleased.
+    static Texture2D* createEmpty(int width, int height, PixelFormat format = PixelFormat::RGBA8);
     // An empty atlas page of size x size texels. Autoreleased.
     static Texture2D* createAtlasPage(int size);
     // Copies the premultiplied `picture` (read from `path`) into this page with its
@@ -43,19 +43,19 @@ public:
     Rect uvFor(const Rect& texels) const;
 
     int getPixelsWide() const { return width_; }
+    // RGBA8 for pictures, pages and render targets; Alpha8 only when made so empty.
+    PixelFormat getFormat() const { return format_; }
     int getPixelsHigh() const { return height_; }
     // Size in design units (one texel per design unit).
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     // Every texel fully opaque (known for pictures; false for textures made empty or render targets).
     bool isOpaque() const { return opaque_; }
-    // Premultiplied pixels, top row first; empty once a file texture is uploaded.
+    // Pixels in the texture's format (premultiplied), top row first; empty once a file texture is uploaded.
     const std::vector<uint8_t>& getPixels() const { return pixels_; }
 
-    // Replaces a region with premultiplied RGBA8 rows (top first); uploaded on
-    // next use. Only for textures made in code (atlases).
-    void updateRegion(int x, int y, int width, int height, const uint8_t* rgba);
-    // Replaces a region from 8-bit coverage: white, premultiplied (glyphs).
-    void updateRegionAlpha(int x, int y, int width, int height, const uint8_t* alpha);
+    // Replaces a region with rows in the texture's format (top first, premultiplied);
+    // uploaded on next use. Only for textures made empty (atlases).
+    void updateRegion(int x, int y, int width, int height, const uint8_t* pixels);
 
     // Linear (default) or nearest sampling; a picture in a page samples as the page does.
     void setLinearFilter(bool linear);
@@ -101,6 +101,7 @@ protected:
 
     int width_ = 0;
     int height_ = 0;
+    PixelFormat format_ = PixelFormat::RGBA8;
     unsigned revision_ = nextRevision();
     std::vector<uint8_t> pixels_;
     bool linear_ = true;

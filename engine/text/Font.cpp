@@ -97,7 +97,7 @@ GlyphAtlas::Page& GlyphAtlas::pageWithRoom(int width, int height) {
     if (!pages_.empty() && fits(pages_[current_])) return pages_[current_];
     if (pages_.size() < kMaxPages) {
         Page created;
-        created.texture = Texture2D::createEmpty(kPageSize, kPageSize);
+        created.texture = Texture2D::createEmpty(kPageSize, kPageSize, PixelFormat::Alpha8);
         pages_.push_back(created);
         current_ = pages_.size() - 1;
         return pages_.back();
@@ -108,7 +108,7 @@ GlyphAtlas::Page& GlyphAtlas::pageWithRoom(int width, int height) {
     Page& page = *oldest;
     // Quads already handed to the renderer still show the page as it is now.
     if (Renderer* renderer = Renderer::current()) renderer->flush();
-    const std::vector<uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
+    const std::vector<uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize, 0);
     page.texture->updateRegion(0, 0, kPageSize, kPageSize, blank.data());
     page.shelfY = page.shelfHeight = page.cursorX = 0;
     ++page.generation;
@@ -129,7 +129,7 @@ bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, Glyp
     glyph.atlasGeneration = page.generation;
     std::vector<uint8_t> packed(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row) std::memcpy(&packed[row * width], rows + row * pitch, width);
-    page.texture->updateRegionAlpha(glyph.atlasX, glyph.atlasY, width, height, packed.data());
+    page.texture->updateRegion(glyph.atlasX, glyph.atlasY, width, height, packed.data());
     page.cursorX += width + kAtlasPadding;
     page.shelfHeight = std::max(page.shelfHeight, height + kAtlasPadding);
     page.lastUse = ++useClock_;

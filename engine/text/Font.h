@@ -46,7 +46,7 @@ class GlyphAtlas {
 public:
     static constexpr int kPageSize = 1024;
     // Eight pages hold several thousand glyphs at the game's sizes, far more
-    // than a screen shows, and cap the atlas at 32 MiB.
+    // than a screen shows, and cap the atlas at 8 MiB (one byte a texel).
     static constexpr std::size_t kMaxPages = 8;
 
     static GlyphAtlas& shared();
@@ -57,7 +57,7 @@ public:
     bool isResident(const Glyph& glyph) const;
     // Notes that the page is drawn now (it is the last to be reused).
     void touch(int page);
-    // The texture of a page (white, premultiplied coverage); nullptr when out of range.
+    // The texture of a page (Alpha8 coverage, drawn as premultiplied white); nullptr when out of range.
     Texture2D* pageTexture(int page) const;
     std::size_t pageCount() const { return pages_.size(); }
     // Glyphs rasterised since start.

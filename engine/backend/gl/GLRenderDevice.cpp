@@ -27,28 +27,26 @@ void main() {
 }
 )";
 
-const char* kFragmentShader = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec4 v_color;
-varying vec2 v_texCoord;
-void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-const char* kAlphaTestFragmentShader = R"(
+// The fragment shader of one program: how its texture is sampled (every
+// texel premultiplied, coverage read as white times it) and whether
+// fragments at or below a threshold alpha are discarded (stencil masks).
+std::string fragmentShader(bool alphaTest, bool coverage) {
+    std::string source = R"(
 precision mediump float;
 uniform sampler2D u_texture;
 uniform float u_threshold;
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
-    vec4 color = texture2D(u_texture, v_texCoord) * v_color;
-    if (color.a <= u_threshold) discard;
-    gl_FragColor = color;
-}
 )";
+    source += coverage ? "    vec4 color = texture2D(u_texture, v_texCoord).a * v_color;\n"
+                       : "    vec4 color = texture2D(u_texture, v_texCoord) * v_color;\n";
+    if (alphaTest) source += "    if (color.a <= u_threshold) discard;\n";
+    source += "    gl_FragColor = color;\n}\n";
+    return source;
+}
+
+GLenum toGL(PixelFormat format) { return format == PixelFormat::Alpha8 ? GL_ALPHA : GL_RGBA; }
 
 enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
 
@@ -96,16 +94,18 @@ GLRenderDevice::~GLRenderDevice() {
         glDeleteFramebuffers(1, &target.framebuffer);
         glDeleteRenderbuffers(1, &target.stencil);
     }
-    if (plain_.id) glDeleteProgram(plain_.id);
-    if (alphaTested_.id) glDeleteProgram(alphaTested_.id);
+    for (const Program& program : programs_) {
+        if (program.id) glDeleteProgram(program.id);
+    }
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     surface_.reset();
 }
 
-bool GLRenderDevice::buildProgram(Program& program, bool alphaTest) {
+bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverage) {
+    program.built = true;
     const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, alphaTest ? kAlphaTestFragmentShader : kFragmentShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentShader(alphaTest, coverage).c_str());
     if (!vs || !fs) return false;
     program.id = glCreateProgram();
     glAttachShader(program.id, vs);
@@ -122,6 +122,8 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest) {
         char info[512] = {};
         glGetProgramInfoLog(program.id, sizeof info, nullptr, info);
         log("GL program does not link: %s", info);
+        glDeleteProgram(program.id);
+        program.id = 0;
         return false;
     }
     program.projection = glGetUniformLocation(program.id, "u_projection");
@@ -133,7 +135,8 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest) {
 }
 
 bool GLRenderDevice::init() {
-    if (!buildProgram(plain_, false) || !buildProgram(alphaTested_, true)) return false;
+    // The other programs are built when first drawn with: most frames need only this one.
+    if (!buildProgram(programs_[0], false, false)) return false;
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -150,7 +153,8 @@ bool GLRenderDevice::init() {
 
 void GLRenderDevice::getDrawableSize(int& width, int& height) const { surface_->getDrawableSize(width, height); }
 
-DeviceTexture GLRenderDevice::createTexture(int width, int height, const uint8_t* rgba, bool linearFilter) {
+DeviceTexture GLRenderDevice::createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                            bool linearFilter) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -159,13 +163,14 @@ DeviceTexture GLRenderDevice::createTexture(int width, int height, const uint8_t
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, toGL(format), width, height, 0, toGL(format), GL_UNSIGNED_BYTE, pixels);
     return texture;
 }
 
-void GLRenderDevice::updateTexture(DeviceTexture texture, int x, int y, int width, int height, const uint8_t* rgba) {
+void GLRenderDevice::updateTexture(DeviceTexture texture, PixelFormat format, int x, int y, int width, int height,
+                                   const uint8_t* pixels) {
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, toGL(format), GL_UNSIGNED_BYTE, pixels);
 }
 
 void GLRenderDevice::destroyTexture(DeviceTexture texture) {
@@ -242,7 +247,7 @@ void GLRenderDevice::clear(const Color4F& color, bool clearColor, bool clearSten
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GLRenderDevice::applyState(const DrawState& state) {
+bool GLRenderDevice::applyState(const DrawState& state) {
     if (state.blend == BlendFunc::DISABLE) {
         glDisable(GL_BLEND);
     } else {
@@ -279,17 +284,21 @@ void GLRenderDevice::applyState(const DrawState& state) {
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         break;
     }
-    const Program& program = alphaTest ? alphaTested_ : plain_;
+    const bool coverage = state.textureFormat == PixelFormat::Alpha8;
+    Program& program = programs_[(alphaTest ? 2 : 0) + (coverage ? 1 : 0)];
+    if (!program.built) buildProgram(program, alphaTest, coverage);
+    if (program.id == 0) return false;  // its build logged why
     glUseProgram(program.id);
     glUniform4fv(program.projection, 1, projection_);
     if (alphaTest) glUniform1f(program.threshold, s.alphaThreshold);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, state.texture);
+    return true;
 }
 
 void GLRenderDevice::drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                                    const uint16_t* indices, std::size_t indexCount) {
-    applyState(state);
+    if (!applyState(state)) return;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);

@@ -1,7 +1,7 @@
 #pragma once
-// The render device on OpenGL ES 2.0: two shader programs (plain and alpha
-// tested for stencil masks), one streamed vertex and index buffer, textures
-// and framebuffers with their own stencil.
+// The render device on OpenGL ES 2.0: shader programs for RGBA and coverage
+// (Alpha8) textures, each plain or alpha tested for stencil masks, one
+// streamed vertex and index buffer, textures and framebuffers with their own stencil.
 #include <memory>
 #include <unordered_map>
 
@@ -28,8 +28,10 @@ public:
     GLSurface& getSurface() { return *surface_; }
 
     void getDrawableSize(int& width, int& height) const override;
-    DeviceTexture createTexture(int width, int height, const uint8_t* rgba, bool linearFilter) override;
-    void updateTexture(DeviceTexture texture, int x, int y, int width, int height, const uint8_t* rgba) override;
+    DeviceTexture createTexture(int width, int height, PixelFormat format, const uint8_t* pixels,
+                                bool linearFilter) override;
+    void updateTexture(DeviceTexture texture, PixelFormat format, int x, int y, int width, int height,
+                       const uint8_t* pixels) override;
     void destroyTexture(DeviceTexture texture) override;
     DeviceTarget createTarget(DeviceTexture texture, int width, int height) override;
     void destroyTarget(DeviceTarget target) override;
@@ -47,6 +49,7 @@ private:
         int projection = -1;
         int sampler = -1;
         int threshold = -1;
+        bool built = false;  // tried, whether or not it linked
     };
     struct Target {
         unsigned framebuffer = 0;
@@ -55,12 +58,13 @@ private:
 
     explicit GLRenderDevice(std::unique_ptr<GLSurface> surface);
     bool init();
-    bool buildProgram(Program& program, bool alphaTest);
-    void applyState(const DrawState& state);
+    bool buildProgram(Program& program, bool alphaTest, bool coverage);
+    // Sets up a draw; false when its program cannot be built.
+    bool applyState(const DrawState& state);
 
     std::unique_ptr<GLSurface> surface_;
-    Program plain_;
-    Program alphaTested_;
+    // By (alpha tested ? 2 : 0) + (coverage ? 1 : 0).
+    Program programs_[4];
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     float projection_[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
