@@ -248,6 +248,16 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->setGridOffsets(Size(32, 24), std::vector<Vec2>(vertices, Vec2(0, 10)));
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kWhite));
+    // The border does not move: the bottom edge still shows the picture.
+    EXPECT_TRUE(test::near(at(frame, 320, 568 - 62), kWhite));
+    // A still grid of other proportions builds its own mesh: the picture as it is.
+    grid->setGridOffsets(Size(24, 32), std::vector<Vec2>(vertices));
+    frame = test::drawFrame();
+    for (int y = 568 - 60; y <= 568 + 60; y += 8) {
+        for (int x = 320 - 60; x <= 320 + 60; x += 8) {
+            ASSERT_TRUE(test::near(at(frame, x, y), y > 568 ? kRed : kWhite)) << x << "," << y;
+        }
+    }
     grid->clearGrid();
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kRed));

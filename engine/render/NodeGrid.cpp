@@ -34,6 +34,11 @@ void NodeGrid::setGridOffsets(const Size& gridSize, const std::vector<Vec2>& off
     }
     gridSize_ = Size(float(columns), float(rows));
     offsets_.assign(offsets.begin(), offsets.end());
+    // The border stays put so the warped picture keeps its frame.
+    for (int i = 0; i <= columns; ++i) offsets_[std::size_t(i)] = offsets_[std::size_t(rows) * (columns + 1) + i] = Vec2();
+    for (int j = 1; j < rows; ++j) {
+        offsets_[std::size_t(j) * (columns + 1)] = offsets_[std::size_t(j) * (columns + 1) + columns] = Vec2();
+    }
     active_ = true;
 }
 
@@ -83,20 +88,18 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
     renderer.endCapture();
 
     const int columns = int(gridSize_.width), rows = int(gridSize_.height);
-    vertices_.resize(std::size_t(columns + 1) * (rows + 1));
-    const Color4B white(255, 255, 255, 255);
-    for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= columns; ++i) {
-            const float u = float(i) / float(columns), v = float(j) / float(rows);
-            const std::size_t index = std::size_t(j) * (columns + 1) + i;
-            Vec2 local(u * box.size.width, v * box.size.height);
-            // The border stays put so the warped picture keeps its frame.
-            if (i > 0 && i < columns && j > 0 && j < rows) local += offsets_[index];
-            // The captured texture's rows run bottom-up, like the grid.
-            vertices_[index] = {world.apply(local + box.origin), white, Vec2(u, v)};
+    if (!(meshSize_ == gridSize_)) {
+        meshSize_ = gridSize_;
+        // Colours and texture coordinates depend on the grid's size alone; the
+        // captured texture's rows run bottom-up, like the grid.
+        vertices_.resize(std::size_t(columns + 1) * (rows + 1));
+        for (int j = 0; j <= rows; ++j) {
+            for (int i = 0; i <= columns; ++i) {
+                Vertex& vertex = vertices_[std::size_t(j) * (columns + 1) + i];
+                vertex.color = Color4B(255, 255, 255, 255);
+                vertex.texCoord = Vec2(float(i) / float(columns), float(j) / float(rows));
+            }
         }
-    }
-    if (indices_.size() != std::size_t(columns) * rows * 6) {
         indices_.clear();
         for (int j = 0; j < rows; ++j) {
             for (int i = 0; i < columns; ++i) {
@@ -106,6 +109,21 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
                 const auto tr = uint16_t(tl + 1);
                 indices_.insert(indices_.end(), {bl, br, tl, tl, br, tr});
             }
+        }
+    }
+    // Each vertex is its place on the box plus its offset, through the world
+    // transform: the box's steps and the offsets go through its linear part.
+    const Vec2 origin = world.apply(box.origin);
+    const float stepX = box.size.width / float(columns), stepY = box.size.height / float(rows);
+    const Vec2 acrossStep(world.a * stepX, world.b * stepX), upStep(world.c * stepY, world.d * stepY);
+    for (int j = 0; j <= rows; ++j) {
+        const Vec2 rowStart(origin.x + upStep.x * float(j), origin.y + upStep.y * float(j));
+        const std::size_t first = std::size_t(j) * (columns + 1);
+        for (int i = 0; i <= columns; ++i) {
+            const Vec2& offset = offsets_[first + i];
+            const float x = rowStart.x + acrossStep.x * float(i) + world.a * offset.x + world.c * offset.y;
+            const float y = rowStart.y + acrossStep.y * float(i) + world.b * offset.x + world.d * offset.y;
+            vertices_[first + i].position = Vec2(x, y);
         }
     }
     renderer.drawTriangles(target_->getTexture(), vertices_.data(), vertices_.size(), indices_.data(),

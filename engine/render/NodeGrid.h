@@ -41,6 +41,9 @@ protected:
     bool hasGridRect_ = false;
     RefPtr<RenderTexture> target_;
     CaptureRecord lastCapture_;
+    // The mesh of the last draw: colours, texture coordinates and indices
+    // are set when the grid's size changes, positions every frame.
+    Size meshSize_;
     std::vector<Vertex> vertices_;
     std::vector<uint16_t> indices_;
 };

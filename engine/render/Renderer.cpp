@@ -17,6 +17,8 @@ unsigned g_nextSerial = 1;
 
 // uint16_t indices cap a batch.
 constexpr std::size_t kMaxBatchVertices = 65532;
+// Meshes of at least this many vertices that start a batch are drawn where they lie.
+constexpr std::size_t kDirectMeshVertices = 256;
 // Opaque quads covering at least 1 / this of the target are drawn without blending.
 constexpr float kUnblendedShareOfTarget = 4.0f;
 
@@ -201,6 +203,13 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
+    if (batchIndices_.empty() && vertexCount >= kDirectMeshVertices && !top().recording) {
+        // A large mesh opening its batch (a grid showing its capture) goes to
+        // the device from the caller's memory instead of being copied first.
+        device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
+        countDraw(state);
+        return;
+    }
     const auto base = uint16_t(batchVertices_.size());
     batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
     // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
@@ -281,13 +290,17 @@ void Renderer::flush() {
     }
     device_->drawTriangles(batchState_, batchVertices_.data(), batchVertices_.size(), batchIndices_.data(),
                            batchIndices_.size());
-    ++stats_.drawCalls;
-    if (batchState_.texture != lastBoundTexture_) {
-        ++stats_.textureBinds;
-        lastBoundTexture_ = batchState_.texture;
-    }
+    countDraw(batchState_);
     batchVertices_.clear();
     batchIndices_.clear();
+}
+
+void Renderer::countDraw(const DrawState& state) {
+    ++stats_.drawCalls;
+    if (state.texture != lastBoundTexture_) {
+        ++stats_.textureBinds;
+        lastBoundTexture_ = state.texture;
+    }
 }
 
 PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {
@@ -473,11 +486,7 @@ bool Renderer::endCapture() {
         for (const CaptureRecord::Command& command : recording.commands) {
             device_->drawTriangles(command.state, recording.vertices.data() + command.firstVertex, command.vertexCount,
                                    recording.indices.data() + command.firstIndex, command.indexCount);
-            ++stats_.drawCalls;
-            if (command.state.texture != lastBoundTexture_) {
-                ++stats_.textureBinds;
-                lastBoundTexture_ = command.state.texture;
-            }
+            countDraw(command.state);
         }
         state.captured->getTexture()->markChanged();
         recording.targetRevision = state.captured->getTexture()->getRevision();

@@ -188,6 +188,8 @@ private:
 
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
+    // Counts a draw call sent to the device in this frame's statistics.
+    void countDraw(const DrawState& state);
     // The state of a draw of `texture` now, uploading the texture first when needed.
     DrawState currentState(Texture2D& texture, const BlendFunc& blend);
     // Whether quad `q` of `texture`, covering `area` design units, goes without blending.
