@@ -7,6 +7,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/ClippingNode.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
@@ -84,26 +85,53 @@ TEST_F(LabelPixels, LettersTakeTheTextColourAndTheirOwn) {
     EXPECT_TRUE(test::near(brightest(next, right, 2), kBlue, 8));
 }
 
+// The pixel rows and columns (from the top) where `channel` lights up.
+struct Bounds {
+    int minX = 1 << 30, maxX = -1, minY = 1 << 30, maxY = -1;
+};
+Bounds litBounds(const Image& frame, int channel) {
+    Bounds lit;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const Color4B p = frame.pixel(x, y);
+            if ((channel == 0 ? p.r : p.b) <= 10) continue;
+            lit.minX = std::min(lit.minX, x), lit.maxX = std::max(lit.maxX, x);
+            lit.minY = std::min(lit.minY, y), lit.maxY = std::max(lit.maxY, y);
+        }
+    }
+    return lit;
+}
+
 TEST_F(LabelPixels, OnlyTheCoverageOfEachGlyphIsPainted) {
     Label* label = addBlueLabel("H");
     ASSERT_NE(label, nullptr);
     const Image frame = test::drawFrame();
-    // The lit pixels' bounds: the glyph's quad when coverage were ignored.
-    int minX = frame.width, maxX = -1, minY = frame.height, maxY = -1;
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            if (frame.pixel(x, y).b <= 10) continue;
-            minX = std::min(minX, x), maxX = std::max(maxX, x);
-            minY = std::min(minY, y), maxY = std::max(maxY, y);
-        }
-    }
-    ASSERT_GT(maxX - minX, 20);
-    ASSERT_GT(maxY - minY, 20);
+    // Were coverage ignored, the lit bounds would be the glyph's whole quad.
+    const Bounds lit = litBounds(frame, 2);
+    ASSERT_GT(lit.maxX - lit.minX, 20);
+    ASSERT_GT(lit.maxY - lit.minY, 20);
     // Between the legs of the H, above its bar, the black background shows.
-    const Color4B gap = frame.pixel((minX + maxX) / 2, minY + 2);
-    EXPECT_LT(gap.b, 10);
+    EXPECT_LT(frame.pixel((lit.minX + lit.maxX) / 2, lit.minY + 2).b, 10);
     // And a leg is solid blue, not lighter or tinted.
-    EXPECT_TRUE(test::near(frame.pixel(minX + 3, (minY + maxY) / 2), kBlue, 8));
+    EXPECT_TRUE(test::near(frame.pixel(lit.minX + 3, (lit.minY + lit.maxY) / 2), kBlue, 8));
+}
+
+TEST_F(LabelPixels, ALabelAsAStencilShowsTheContentThroughItsLetters) {
+    Label* letters = Label::createWithTTF("H", kGameFont, 80);
+    ASSERT_NE(letters, nullptr);
+    ClippingNode* clip = ClippingNode::create(letters);
+    clip->setAlphaThreshold(0.5f);
+    clip->setPosition(320, 568);
+    ColorLayer* red = ColorLayer::create(Color4B(255, 0, 0, 255), 400, 400);
+    red->setPosition(-200, -200);
+    clip->addChild(red);
+    scene->addChild(clip);
+    const Image frame = test::drawFrame();
+    const Bounds lit = litBounds(frame, 0);
+    ASSERT_GT(lit.maxX - lit.minX, 20);
+    ASSERT_LT(lit.maxX - lit.minX, 200);
+    EXPECT_LT(frame.pixel((lit.minX + lit.maxX) / 2, lit.minY + 2).r, 10);
+    EXPECT_TRUE(test::near(frame.pixel(lit.minX + 3, (lit.minY + lit.maxY) / 2), Color4B(255, 0, 0, 255), 8));
 }
 
 TEST_F(LabelPixels, LabelStillDrawsAfterTheAtlasReusedItsPage) {
