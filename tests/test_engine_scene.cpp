@@ -2,6 +2,7 @@
 // cascading looks and the enter/exit notices.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,3 +184,70 @@ TEST_F(SceneGraphTest, EnterAndExitNotices) {
 }
 
 }  // namespace
+
+// Subtree boxes are kept between frames for culling: each change below the
+// node asked must show in its next box.
+TEST_F(SceneGraphTest, SubtreeBoundsFollowEveryChangeBelow) {
+    struct Tree {
+        RefPtr<Node> root;
+        Node *a, *b, *c;
+    };
+    // root > a at (100, 0) > b: 10 x 10 at a's origin, c: 20 x 20 at (50, 50).
+    const auto build = [] {
+        Tree t{RefPtr<Node>(Node::create()), Node::create(), Node::create(), Node::create()};
+        t.a->setPosition(100, 0);
+        t.b->setContentSize(Size(10, 10));
+        t.c->setContentSize(Size(20, 20));
+        t.c->setPosition(50, 50);
+        t.root->addChild(t.a);
+        t.a->addChild(t.b);
+        t.a->addChild(t.c);
+        return t;
+    };
+    const auto boundsOf = [](Node* node) {
+        Rect r;
+        return node->subtreeBounds(AffineTransform::identity(), r) ? r : Rect(-1, -1, -1, -1);
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> apply;
+        Rect expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree&) {}, Rect(100, 0, 70, 70)},
+        {"a grandchild moves", [](Tree& t) { t.c->setPosition(0, 100); }, Rect(100, 0, 20, 120)},
+        {"a grandchild grows", [](Tree& t) { t.b->setContentSize(Size(100, 10)); }, Rect(100, 0, 100, 70)},
+        {"a grandchild's anchor", [](Tree& t) { t.c->setAnchorPoint(Vec2(0.5f, 0.5f)); }, Rect(100, 0, 60, 60)},
+        {"a child scales", [](Tree& t) { t.a->setScale(2); }, Rect(100, 0, 140, 140)},
+        {"a child turns", [](Tree& t) { t.a->setRotation(90); }, Rect(100, -70, 70, 70)},
+        {"a node joins deep down",
+         [](Tree& t) {
+             Node* d = Node::create();
+             d->setContentSize(Size(10, 10));
+             d->setPosition(-200, 0);
+             t.b->addChild(d);
+         },
+         Rect(-100, 0, 270, 70)},
+        {"the farthest one leaves", [](Tree& t) { t.a->removeChild(t.c); }, Rect(100, 0, 10, 10)},
+        {"the node itself gets a size", [](Tree& t) { t.root->setContentSize(Size(5, 5)); }, Rect(0, 0, 170, 70)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Tree tree = build();
+        boundsOf(tree.root.get());  // computed and kept
+        c.apply(tree);
+        const Rect r = boundsOf(tree.root.get());
+        EXPECT_NEAR(r.origin.x, c.expected.origin.x, 1e-3f);
+        EXPECT_NEAR(r.origin.y, c.expected.origin.y, 1e-3f);
+        EXPECT_NEAR(r.size.width, c.expected.size.width, 1e-3f);
+        EXPECT_NEAR(r.size.height, c.expected.size.height, 1e-3f);
+    }
+    // A subtree without any size has no box, until something in it gets one.
+    Node* empty = Node::create();
+    Node* inner = Node::create();
+    empty->addChild(inner);
+    Rect none;
+    EXPECT_FALSE(empty->subtreeBounds(AffineTransform::identity(), none));
+    inner->setContentSize(Size(3, 4));
+    EXPECT_EQ(boundsOf(empty), Rect(0, 0, 3, 4));
+}

@@ -189,6 +189,10 @@ TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
     std::vector<int> draws;
     for (CountingSprite* cell : cells) draws.push_back(cell->draws);
     EXPECT_EQ(draws, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
+    // A cell out of view whose picture moves into the view is drawn: the box kept for it follows.
+    cells[9]->setPosition(0, -500);
+    frame();
+    EXPECT_EQ(cells[9]->draws, 1);
 
     // A clipping node skips what lies outside its stencil, unless inverted.
     ClippingNode* clip = ClippingNode::create(Sprite::create(red_));

@@ -25,11 +25,47 @@ uint8_t multiply(uint8_t a, uint8_t b) {
     return static_cast<uint8_t>((static_cast<unsigned>(a) * b + 127) / 255);
 }
 
-// Children as owning pointers, so callbacks that add or remove children
-// while the list is walked cannot pull a node away under us.
-std::vector<RefPtr<Node>> snapshot(const std::vector<Node*>& children) {
-    return {children.begin(), children.end()};
+// The box around `rect` mapped by `t`; without rotation or shear (the usual
+// case for culling) two corners give it.
+Rect boxOf(const AffineTransform& t, const Rect& rect) {
+    if (t.b != 0 || t.c != 0) return t.applyToRect(rect);
+    float x0 = t.a * rect.getMinX() + t.tx, x1 = t.a * rect.getMaxX() + t.tx;
+    float y0 = t.d * rect.getMinY() + t.ty, y1 = t.d * rect.getMaxY() + t.ty;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
 }
+
+// A node's children held as owning pointers while a notice walks them, so
+// callbacks that add or remove children cannot pull a node away under us.
+// The walks nest as the tree does and share one stack: once it has grown,
+// entering or leaving a scene allocates nothing for them.
+class HeldChildren {
+public:
+    explicit HeldChildren(const std::vector<Node*>& children) : base_(stack().size()) {
+        stack().insert(stack().end(), children.begin(), children.end());
+        end_ = stack().size();
+    }
+    ~HeldChildren() {
+        // One at a time, off the stack first: a release may delete a node.
+        while (stack().size() > base_) {
+            RefPtr<Node> last = std::move(stack().back());
+            stack().pop_back();
+        }
+    }
+    HeldChildren(const HeldChildren&) = delete;
+    HeldChildren& operator=(const HeldChildren&) = delete;
+    std::size_t size() const { return end_ - base_; }
+    // By index: nested walks may grow the stack and move it.
+    Node* operator[](std::size_t i) const { return stack()[base_ + i].get(); }
+
+private:
+    static std::vector<RefPtr<Node>>& stack() {
+        static std::vector<RefPtr<Node>> held;
+        return held;
+    }
+    std::size_t base_, end_;
+};
 
 }  // namespace
 
@@ -87,6 +123,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = nextOrderOfArrival();
     children_.push_back(child);
     childrenNeedSort_ = true;
+    invalidateSubtreeBox();
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
     child->updateDisplayedColor(cascadeColor_ ? displayedColor_ : Color3B::WHITE);
     if (running_) {
@@ -99,6 +136,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    invalidateSubtreeBox();
     if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -143,10 +181,19 @@ const std::vector<Node*>& Node::getChildren() const {
 
 void Node::sortChildrenIfNeeded() const {
     if (!childrenNeedSort_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Node* a, const Node* b) {
+    // Insertion sort: the list is nearly sorted (new children arrive at the
+    // end) and, unlike std::stable_sort, it needs no buffer from the heap.
+    // Order of arrival is unique, so the result is the stable order.
+    const auto before = [](const Node* a, const Node* b) {
         if (a->localZOrder_ != b->localZOrder_) return a->localZOrder_ < b->localZOrder_;
         return a->orderOfArrival_ < b->orderOfArrival_;
-    });
+    };
+    for (std::size_t i = 1; i < children_.size(); ++i) {
+        Node* moving = children_[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, children_[j - 1]); --j) children_[j] = children_[j - 1];
+        children_[j] = moving;
+    }
     childrenNeedSort_ = false;
 }
 
@@ -159,10 +206,12 @@ void Node::setLocalZOrder(int z) {
 
 void Node::setPosition(const Vec2& position) {
     position_ = position;
+    invalidatePlaceInParent();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     anchorPoint_ = anchor;
+    invalidatePlaceInParent();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -171,25 +220,33 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorPointForPosition_ = ignore;
+    invalidatePlaceInParent();
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
+    // The anchor in points moves with the size.
+    invalidatePlaceInParent();
+    invalidateSubtreeBox();
 }
 
 void Node::setScaleX(float sx) {
     scaleX_ = sx;
+    invalidatePlaceInParent();
 }
 
 void Node::setScaleY(float sy) {
     scaleY_ = sy;
+    invalidatePlaceInParent();
 }
 
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
+    invalidatePlaceInParent();
 }
 
 AffineTransform Node::getNodeToParentTransform() const {
+    if (!toParentStale_) return toParent_;
     // Scale and rotate about the anchor, then put the anchor on the position
     // (or, when the anchor is ignored, the bottom-left corner).
     float cosine = 1.0f, sine = 0.0f;
@@ -207,6 +264,8 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.d = cosine * scaleY_;
     t.tx = pivot.x - (t.a * anchor.x + t.c * anchor.y);
     t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
+    toParent_ = t;
+    toParentStale_ = false;
     return t;
 }
 
@@ -294,24 +353,30 @@ void Node::onEnter() {
     Director* director = Director::getInstance();
     director->getActionManager()->resumeTarget(this);
     director->getScheduler()->resumeTarget(this);
-    for (auto& child : snapshot(children_))
-        if (child->parent_ == this && !child->running_) child->onEnter();
+    HeldChildren held(children_);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (Node* child = held[i]; child->parent_ == this && !child->running_) child->onEnter();
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
-    for (auto& child : snapshot(children_))
-        if (child->parent_ == this) child->onEnterTransitionDidFinish();
+    HeldChildren held(children_);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (Node* child = held[i]; child->parent_ == this) child->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
-    for (auto& child : snapshot(children_))
-        if (child->parent_ == this) child->onExitTransitionDidStart();
+    HeldChildren held(children_);
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (Node* child = held[i]; child->parent_ == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    for (auto& child : snapshot(children_))
-        if (child->parent_ == this && child->running_) child->onExit();
+    {
+        HeldChildren held(children_);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (Node* child = held[i]; child->parent_ == this && child->running_) child->onExit();
+    }
     running_ = false;
     transitionFinished_ = false;
     Director* director = Director::getInstance();
@@ -322,7 +387,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    for (auto& child : snapshot(children_)) child->cleanup();
+    HeldChildren held(children_);
+    for (std::size_t i = 0; i < held.size(); ++i) held[i]->cleanup();
 }
 
 // Actions ---------------------------------------------------------------------------
@@ -373,8 +439,8 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
 void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform) {
     if (cullsChildren_ && child.visible_) {
         Rect bounds;
-        const AffineTransform childTransform = transform.concat(child.getNodeToParentTransform());
-        if (!child.subtreeBounds(childTransform, bounds)) return;
+        if (!child.subtreeBoxInParent(bounds)) return;
+        bounds = boxOf(transform, bounds);
         // Glyphs and warps may reach a little past their boxes.
         constexpr float kMargin = 8.0f;
         bounds = Rect(bounds.origin.x - kMargin, bounds.origin.y - kMargin, bounds.size.width + 2 * kMargin,
@@ -385,24 +451,59 @@ void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& tr
 }
 
 bool Node::subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const {
-    bool any = false;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    auto add = [&](const Rect& r) {
-        if (!any) {
-            x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
-            any = true;
-            return;
-        }
-        x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
-        x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
-    };
-    if (contentSize_.width > 0 && contentSize_.height > 0) add(toTarget.applyToRect(Rect(Vec2(), contentSize_)));
-    for (const Node* child : children_) {
-        Rect inner;
-        if (child->subtreeBounds(toTarget.concat(child->getNodeToParentTransform()), inner)) add(inner);
+    Rect local;
+    if (!localSubtreeBox(local)) return false;
+    bounds = boxOf(toTarget, local);
+    return true;
+}
+
+void Node::invalidateSubtreeBox() {
+    for (Node* n = this; n && !n->localBoxStale_; n = n->parent_) {
+        n->localBoxStale_ = true;
+        n->boxInParentStale_ = true;
     }
-    if (any) bounds = Rect(x0, y0, x1 - x0, y1 - y0);
-    return any;
+}
+
+void Node::invalidatePlaceInParent() {
+    toParentStale_ = true;
+    boxInParentStale_ = true;
+    if (parent_) parent_->invalidateSubtreeBox();
+}
+
+bool Node::localSubtreeBox(Rect& box) const {
+    if (localBoxStale_) {
+        bool any = false;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        auto add = [&](const Rect& r) {
+            if (!any) {
+                x0 = r.getMinX(), y0 = r.getMinY(), x1 = r.getMaxX(), y1 = r.getMaxY();
+                any = true;
+                return;
+            }
+            x0 = std::min(x0, r.getMinX()), y0 = std::min(y0, r.getMinY());
+            x1 = std::max(x1, r.getMaxX()), y1 = std::max(y1, r.getMaxY());
+        };
+        if (contentSize_.width > 0 && contentSize_.height > 0) add(Rect(Vec2(), contentSize_));
+        for (const Node* child : children_) {
+            Rect inner;
+            if (child->subtreeBoxInParent(inner)) add(inner);
+        }
+        hasBox_ = any;
+        localBox_ = any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+        localBoxStale_ = false;
+    }
+    box = localBox_;
+    return hasBox_;
+}
+
+bool Node::subtreeBoxInParent(Rect& box) const {
+    if (localBoxStale_ || boxInParentStale_) {
+        Rect local;
+        if (localSubtreeBox(local)) boxInParent_ = boxOf(getNodeToParentTransform(), local);
+        boxInParentStale_ = false;
+    }
+    box = boxInParent_;
+    return hasBox_;
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

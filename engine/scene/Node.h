@@ -146,7 +146,8 @@ public:
     // renderer can show (lists and clipped areas, which hold many off-view children).
     void setCullsChildren(bool culls) { cullsChildren_ = culls; }
     // The box around this node's content and all its descendants' (visible or
-    // not), mapped by `toTarget`; false when none of them has a size.
+    // not), mapped by `toTarget`; false when none of them has a size. Kept
+    // between calls until a transform, size or child below changes.
     bool subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const;
 
     // The scene this node is attached to, or nullptr.
@@ -160,6 +161,13 @@ protected:
     ~Node() override;
 
     void sortChildrenIfNeeded() const;
+    // The subtree's box in this node's space changed (own size, a child's place or box, children).
+    void invalidateSubtreeBox();
+    // This node's place in its parent changed: its transform and the parent's box are stale.
+    void invalidatePlaceInParent();
+    // The cached subtree box in this node's space / in the parent's; false when empty.
+    bool localSubtreeBox(Rect& box) const;
+    bool subtreeBoxInParent(Rect& box) const;
     void visitChild(Node& child, Renderer& renderer, const AffineTransform& transform);
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
@@ -186,6 +194,16 @@ protected:
     Color3B realColor_ = Color3B::WHITE;
     Color3B displayedColor_ = Color3B::WHITE;
     bool cullsChildren_ = false;
+    // The transform to the parent's space, kept until a setter changes it.
+    mutable AffineTransform toParent_;
+    mutable bool toParentStale_ = true;
+    // Subtree boxes, computed on demand. A stale local box implies a stale
+    // one in every ancestor, so marking stops at the first node already stale.
+    mutable Rect localBox_;
+    mutable Rect boxInParent_;
+    mutable bool hasBox_ = false;
+    mutable bool localBoxStale_ = true;
+    mutable bool boxInParentStale_ = true;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     bool running_ = false;
