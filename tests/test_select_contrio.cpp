@@ -18,9 +18,14 @@
 #include "UI/UIIconEnding.h"
 #include "Util/StageListRules.h"
 #include "Util/TransitionJumpZoomBack.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/text/Label.h"
 #include "engine/ui/ScrollView.h"
+#include "support/RenderTestSupport.h"
 #include "support/nav_screens.h"
 
 namespace {
@@ -217,6 +222,69 @@ TEST_F(SelectContrioTest, CellTextsSitOnTheirCellsAndScrollWithThem) {
     headless.stepFor(1);
     ASSERT_NE(cells[0]->convertToWorldSpace(Vec2(0, 0)).y, before);
     check("after a drag");
+}
+
+// The pictures other than the backgrounds are drawn from nodes of their own,
+// one per kind, above all the cells: a screen shown before may have put the
+// list's pictures on other atlas pages than its ending icons, and the list
+// must not switch pages within every cell then.
+TEST_F(SelectContrioTest, CellPicturesDrawKindByKindWhereverTheirPagesLie) {
+    auto* cache = engine::TextureCache::getInstance();
+    const auto drawsOfAFrame = [&] {
+        headless.step(1.0f / 60);
+        return engine::Director::getInstance()->getRenderer()->getStats().drawCalls;
+    };
+    cache->removeAllTextures();
+    open();
+    const unsigned alone = drawsOfAFrame();
+    // As after a stage: the ending icons on a page that has room for nothing else.
+    cache->removeAllTextures();
+    for (const char* icon : {"icon_ending_s.png", "icon_ending_a.png", "icon_ending_b.png"}) cache->addImage(icon);
+    const std::string folder = engine::FileUtils::getInstance()->getWritablePath();
+    for (int i = 0; i < 7; ++i) {
+        cache->addImage(engine::test::writeSolidPicture(folder, "filler_" + std::to_string(i) + ".png", 1016, 128,
+                                                engine::Color4B(9, 9, 9, 255)));
+    }
+    SelectContrioScene* list = open();
+    ContrioCellLayer* top = list->getCells().back();
+    ASSERT_EQ(top->getPictureLayers().size(), 3u);
+    // Only the background stays on the cell.
+    ASSERT_EQ(all<engine::Sprite>(top).size(), 1u);
+    ASSERT_NE(top->getEndingIcons().front()->getNormalTexture()->getPage(),
+              find<engine::Sprite>(top)->getTexture()->getPage());
+    EXPECT_LE(drawsOfAFrame(), alone + 1);
+
+    // Each moved picture still sits where the cell's own layout puts it.
+    ContrioCellLayer* reference = ContrioCellLayer::create(engine::Size(640, 1136));
+    reference->draw(list->getStages().back(), ContrioDataManager::getInstance()->getHasPresents(top->getContrioId()));
+    const auto placesOf = [](const std::vector<engine::Node*>& roots, engine::Node* cell) {
+        std::vector<std::pair<std::string, Vec2>> placed;
+        for (engine::Node* root : roots) {
+            for (engine::Sprite* sprite : all<engine::Sprite>(root)) {
+                placed.emplace_back(sprite->getTexture()->getPath(),
+                                    sprite->convertToWorldSpace(Vec2()) - cell->convertToWorldSpace(Vec2()));
+            }
+            for (engine::Button* button : all<engine::Button>(root)) {
+                placed.emplace_back(button->getNormalTexture()->getPath(),
+                                    button->convertToWorldSpace(Vec2()) - cell->convertToWorldSpace(Vec2()));
+            }
+        }
+        std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            return a.first != b.first ? a.first < b.first : a.second.x < b.second.x;
+        });
+        return placed;
+    };
+    const auto expected = placesOf({reference}, reference);
+    ASSERT_EQ(expected.size(), 6u);  // background, three ending icons, counterpart, badge
+    const auto shown = placesOf({top, top->getPictureLayers()[0], top->getPictureLayers()[1], top->getPictureLayers()[2]}, top);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(shown[i].first, expected[i].first);
+        EXPECT_NEAR(shown[i].second.x, expected[i].second.x, 0.01f);
+        EXPECT_NEAR(shown[i].second.y, expected[i].second.y, 0.01f);
+    }
+    cache->removeAllTextures();
 }
 
 TEST_F(SelectContrioTest, UnreadableStageIsListedEmptyAndOpensNothing) {

@@ -32,7 +32,9 @@ constexpr float kPlayFade = 0.5, kHomeTransition = 1;
 
 namespace {
 constexpr const char* kCaption = "会一览";
-constexpr int kTextZ = 1;
+// Over the cells: their pictures kind by kind, then their labels.
+constexpr int kPicturesZ = 1;
+constexpr int kTextZ = kPicturesZ + ContrioCellLayer::kPictureLayers;
 }  // namespace
 
 SelectContrioScene::SelectContrioScene() { SoundManager::getInstance()->preloadBgm(SoundConst::Bgm); }
@@ -114,8 +116,9 @@ void SelectContrioScene::createScrollView() {
         cell->setTag(static_cast<int>(i));
         cell->setPosition(container->getContentSize().width / 2, h / 2 + (h + s) * static_cast<float>(i) + s);
         container->addChild(cell);
-        // Its labels go above all the cells, culled like them: one draw for the
-        // cells' pictures, one for their glyphs.
+        // Its pictures, kind by kind, and its labels go above all the cells,
+        // culled like them: a draw per kind and page at most, one for the glyphs.
+        cell->movePicturesTo(container, kPicturesZ);
         cell->moveTextsTo(container, kTextZ);
         cells.push_back(cell);
         if (record.id == lastPlayed) focusTop = cell->getPositionY() + h / 2;

@@ -92,6 +92,8 @@ bool ContrioCellLayer::addSideBadges(const std::string& iconPicture, int collect
     addChild(icon);
     achievement->setPosition(halfWidth - layout::kSideInset, layout::kAchievementY);
     addChild(achievement);
+    charaIcon = icon;
+    this->achievement = achievement;
     return true;
 }
 
@@ -115,32 +117,51 @@ void ContrioCellLayer::draw(const Contrio& record, const engine::ValueMap& hasPr
 
 void ContrioCellLayer::moveTextsTo(engine::Node* parent, int z) {
     if (texts) return;
-    std::vector<engine::Label*> labels;
+    std::vector<engine::Node*> labels;
     std::vector<engine::Node*> pending{this};
+    for (engine::Node* layer : pictureLayers) pending.push_back(layer);
     while (!pending.empty()) {
         engine::Node* node = pending.back();
         pending.pop_back();
         for (engine::Node* child : node->getChildren()) {
-            if (auto* label = dynamic_cast<engine::Label*>(child)) {
-                labels.push_back(label);
+            if (dynamic_cast<engine::Label*>(child)) {
+                labels.push_back(child);
             } else {
                 pending.push_back(child);
             }
         }
     }
-    texts = engine::Node::create();
-    texts->setPosition(getPosition());
-    parent->addChild(texts, z);
-    // The labels hang under unscaled nodes: their place on the cell is all that moves.
-    for (engine::Label* label : labels) {
-        const engine::Vec2 onCell = convertToNodeSpace(label->getParent()->convertToWorldSpace(label->getPosition()));
-        const int z = label->getLocalZOrder();
-        label->retain();
-        label->getParent()->removeChild(label, false);
-        label->setPosition(onCell);
-        texts->addChild(label, z);
-        label->release();
+    texts = lift(labels, parent, z);
+}
+
+void ContrioCellLayer::movePicturesTo(engine::Node* parent, int firstZ) {
+    if (!pictureLayers.empty()) return;
+    // The ending icons come last: other screens show them too, so they are
+    // the pictures most likely to lie on a page of their own.
+    std::vector<engine::Node*> icons(endingIcons.begin(), endingIcons.end());
+    const std::vector<engine::Node*> kinds[kPictureLayers] = {
+        charaIcon ? std::vector<engine::Node*>{charaIcon} : std::vector<engine::Node*>{},
+        achievement ? std::vector<engine::Node*>{achievement} : std::vector<engine::Node*>{},
+        icons,
+    };
+    for (int k = 0; k < kPictureLayers; ++k) pictureLayers.push_back(lift(kinds[k], parent, firstZ + k));
+}
+
+engine::Node* ContrioCellLayer::lift(const std::vector<engine::Node*>& nodes, engine::Node* parent, int z) {
+    engine::Node* layer = engine::Node::create();
+    layer->setPosition(getPosition());
+    parent->addChild(layer, z);
+    // The moved nodes hang under unscaled nodes: their place on the cell is all that moves.
+    for (engine::Node* node : nodes) {
+        const engine::Vec2 onCell = convertToNodeSpace(node->getParent()->convertToWorldSpace(node->getPosition()));
+        const int order = node->getLocalZOrder();
+        node->retain();
+        node->getParent()->removeChild(node, false);
+        node->setPosition(onCell);
+        layer->addChild(node, order);
+        node->release();
     }
+    return layer;
 }
 
 engine::Node* ContrioCellLayer::getTexts() const {
@@ -150,6 +171,7 @@ engine::Node* ContrioCellLayer::getTexts() const {
 void ContrioCellLayer::setPosition(const engine::Vec2& position) {
     engine::Layer::setPosition(position);
     if (texts) texts->setPosition(position);
+    for (engine::Node* layer : pictureLayers) layer->setPosition(position);
 }
 
 bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) {

@@ -5,9 +5,11 @@
 // title labels instead, and owns the ad client that fills them.
 //
 // In the list a cell's labels live in a text node of their own, kept on the
-// cell and drawn above all the cells (moveTextsTo): the cells' pictures share
-// an atlas page and their glyphs the glyph page, so the list draws each in
-// one go instead of switching pages twice per cell.
+// cell and drawn above all the cells (moveTextsTo), and so do its pictures
+// other than the background, one node per kind (movePicturesTo): the list
+// then draws kind by kind, each kind in one go per atlas page it lies on,
+// instead of switching pages several times per cell when the screens loaded
+// before it put its pictures on different pages.
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,15 @@ public:
     void moveTextsTo(engine::Node* parent, int z);
     // The node holding the cell's labels, or the cell itself before moveTextsTo().
     engine::Node* getTexts() const;
+    // How many z-orders movePicturesTo() takes, from its `firstZ` up.
+    static constexpr int kPictureLayers = 3;
+    // Moves the counterpart's icon, the badge's picture and the ending icons
+    // into three nodes added to the cell's parent at z-orders `firstZ`,
+    // `firstZ` + 1 and `firstZ` + 2, kept where they were on the cell and
+    // following its position. Call once the cell is filled and added.
+    void movePicturesTo(engine::Node* parent, int firstZ);
+    // The nodes holding the cell's moved pictures, bottom first (none before movePicturesTo()).
+    const std::vector<engine::Node*>& getPictureLayers() const { return pictureLayers; }
     using engine::Layer::setPosition;
     void setPosition(const engine::Vec2& position) override;
 
@@ -67,13 +78,19 @@ protected:
 private:
     // The counterpart's icon on the left, the ending counter on the right.
     bool addSideBadges(const std::string& iconPicture, int collected);
+    // A new node on `parent` at z-order `z` holding `nodes`, each moved from
+    // wherever it hangs in the cell to the same place on the cell.
+    engine::Node* lift(const std::vector<engine::Node*>& nodes, engine::Node* parent, int z);
 
     int contrioId = -1;
     engine::Sprite* background = nullptr;
     engine::Label* sceneLabel = nullptr;
     engine::Label* titleLabel = nullptr;
     std::vector<UIIconEnding*> endingIcons;
+    engine::Node* charaIcon = nullptr;
+    engine::Node* achievement = nullptr;
     engine::Node* texts = nullptr;
+    std::vector<engine::Node*> pictureLayers;
     std::unique_ptr<nend_module::NendNativeAdClient> nativeAdClient;
     std::unique_ptr<nend_module::NendNativeAdBinder> nativeAdBinder;
 };
