@@ -451,6 +451,9 @@ public:
         Director::getInstance()->runWithScene(SelectContrioScene::createScene());
         app_.step(0);
         app_.stepFor(1);
+        // One drag up and one down first: the touch dispatcher's kept buffers
+        // grow on the first touch, and the measured frames are steady ones.
+        for (unsigned f = 0; f < 120; ++f) frame();
     }
     void beforeFrame(unsigned index) override {
         const unsigned phase = index % 60;
@@ -773,6 +776,16 @@ int runGameSceneMode(int argc, char** argv) {
     }
     if (argc >= 3 && std::strcmp(argv[1], "--draws") == 0) {
         quietLog();
+        if (argc >= 4 && std::strcmp(argv[3], "--after-table") == 0) {
+            // The pictures land on the atlas pages they get in the table, after the rows above.
+            for (const GameScene& scene : gameScenes()) {
+                if (argv[2] == std::string(scene.name)) break;
+                for (const std::string& row : {std::string(scene.name), std::string(scene.name) + "-floor"}) {
+                    std::unique_ptr<GameBench> earlier = buildByName(row);
+                    measure(*earlier, 60);
+                }
+            }
+        }
         std::unique_ptr<GameBench> bench = buildByName(argv[2]);
         if (!bench) return 2;
         bench->recordFrame();

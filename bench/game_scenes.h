@@ -13,7 +13,8 @@ namespace bench {
 //   --scene NAME [--frames N]   N frames of a game scene or its floor (callgrind)
 //   --game-memory NAME          peak memory and texture bytes of one game scene
 //   --game-table                the game-scene table and the start-up comparison only
-//   --draws NAME                what one frame of a game scene sends to the device
+//   --draws NAME [--after-table]  what one frame of a game scene sends to the device,
+//                               built alone or after the scenes the table measures before it
 int runGameSceneMode(int argc, char** argv);
 
 // Instructions, draw calls, quads and allocations per frame of every game
