@@ -183,8 +183,6 @@ TEST_F(SceneGraphTest, EnterAndExitNotices) {
     EXPECT_EQ(journal, (Journal{"late exitStart", "early exitStart", "late exit", "early exit", "early gone", "late gone"}));
 }
 
-}  // namespace
-
 // Subtree boxes are kept between frames for culling: each change below the
 // node asked must show in its next box.
 TEST_F(SceneGraphTest, SubtreeBoundsFollowEveryChangeBelow) {
@@ -251,3 +249,5 @@ TEST_F(SceneGraphTest, SubtreeBoundsFollowEveryChangeBelow) {
     inner->setContentSize(Size(3, 4));
     EXPECT_EQ(boundsOf(empty), Rect(0, 0, 3, 4));
 }
+
+}  // namespace
