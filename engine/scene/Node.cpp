@@ -27,7 +27,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 
 // The box around `rect` mapped by `t`; without rotation or shear (the usual
 // case for culling) two corners give it.
-Rect boxOf(const AffineTransform& t, const Rect& rect) {
+inline Rect boxOf(const AffineTransform& t, const Rect& rect) {
     if (t.b != 0 || t.c != 0) return t.applyToRect(rect);
     float x0 = t.a * rect.getMinX() + t.tx, x1 = t.a * rect.getMaxX() + t.tx;
     float y0 = t.d * rect.getMinY() + t.ty, y1 = t.d * rect.getMaxY() + t.ty;
@@ -439,8 +439,9 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
 void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform) {
     if (cullsChildren_ && child.visible_) {
         Rect bounds;
-        if (!child.subtreeBoxInParent(bounds)) return;
-        bounds = boxOf(transform, bounds);
+        if (child.localBoxStale_ || child.boxInParentStale_) child.subtreeBoxInParent(bounds);
+        if (!child.hasBox_) return;
+        bounds = boxOf(transform, child.boxInParent_);
         // Glyphs and warps may reach a little past their boxes.
         constexpr float kMargin = 8.0f;
         bounds = Rect(bounds.origin.x - kMargin, bounds.origin.y - kMargin, bounds.size.width + 2 * kMargin,
