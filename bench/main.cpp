@@ -2,6 +2,7 @@
 // every Google Benchmark case of bench/. `--scene NAME [--frames N]` only runs
 // N frames (600 by default) of one render scene, for valgrind
 // --tool=callgrind (the table runs itself that way; see render_bench.cpp).
+// `--startup [PAIRS]` prints only the start-up comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -31,6 +32,7 @@ int runSceneOnly(const std::string& name, int frames) {
 int main(int argc, char** argv) {
     engine::setAppIdentity(AppDelegate::identity());
     if (const int code = bench::runGameSceneMode(argc, argv); code >= 0) return code;
+    if (const int code = bench::runStartupMode(argc, argv); code >= 0) return code;
     if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
         const int frames = (argc >= 5 && std::strcmp(argv[3], "--frames") == 0) ? std::atoi(argv[4]) : 600;
         return runSceneOnly(argv[2], frames);
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     bench::printRenderTable(self, 5, 240);
     bench::printGameSceneTable(self);
-    bench::printStartupComparison(15);
+    bench::printStartupComparison(bench::kDefaultStartupPairs);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

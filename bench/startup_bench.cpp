@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -72,7 +73,20 @@ void printStartupComparison(int pairs) {
     std::printf("\nStart-up, %d pairs in turn (wall time, medians):\n", pairs);
     std::printf("  screenshot run (--screenshot --after 0)  %7.3f s\n", median(game));
     std::printf("  bare SDL + GL ES window                  %7.3f s\n", median(bare));
-    std::printf("  ratio, pair by pair                      %7.2f x\n", median(ratio));
+    std::sort(ratio.begin(), ratio.end());
+    std::printf("  ratio, pair by pair                      %7.2f x  (middle half %.2f to %.2f)\n", median(ratio),
+                ratio[ratio.size() / 4], ratio[(ratio.size() * 3) / 4]);
+}
+
+int runStartupMode(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--startup") != 0) return -1;
+    const int pairs = argc >= 3 ? std::atoi(argv[2]) : kDefaultStartupPairs;
+    if (pairs <= 0) {
+        std::fprintf(stderr, "usage: contrio_bench --startup [PAIRS]\n");
+        return 2;
+    }
+    printStartupComparison(pairs);
+    return 0;
 }
 
 }  // namespace bench

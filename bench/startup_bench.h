@@ -4,8 +4,13 @@
 
 namespace bench {
 
+inline constexpr int kDefaultStartupPairs = 15;
+
 // Wall time of `pairs` runs of each, headless; prints the medians and the
-// median of the per-pair ratios.
+// median (and middle half) of the per-pair ratios.
 void printStartupComparison(int pairs);
+// `--startup [PAIRS]` prints only the comparison: the process exit status;
+// -1 for any other command line.
+int runStartupMode(int argc, char** argv);
 
 }  // namespace bench

@@ -5,7 +5,7 @@
 # As root it runs apt-get; otherwise it prints the one line to run.
 set -e
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libfreetype-dev rapidjson-dev \
-libcurl4-openssl-dev zlib1g-dev libsqlite3-dev libtinyxml2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev \
+libcurl4-openssl-dev zlib1g-dev libdeflate-dev libsqlite3-dev libtinyxml2-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev \
 libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core python3 appstream desktop-file-utils \
 clang libclang-rt-14-dev"
 missing=""

@@ -22,10 +22,15 @@ struct Image {
     Color4B pixel(int x, int y) const;
     // Decodes an encoded file held in memory; false (and an empty image) when it is not a picture.
     bool decode(const std::string& bytes);
+    // The engine's own PNG reader alone, which decode() tries first: false (and
+    // an empty image) for the files it leaves to stb (16-bit, interlaced, damaged).
+    bool decodePNG(const std::string& bytes);
     // Reads the picture only far enough to know its size.
     static bool probeSize(const std::string& bytes, int& width, int& height);
     // Multiplies colour by alpha in place.
     void premultiplyAlpha();
+    // The picture as a PNG file's bytes (RGBA8); empty when the picture is empty or malformed.
+    std::string encodePNG() const;
     // Writes a PNG file (atomically: temporary file, then rename); false on failure.
     bool savePNG(const std::string& path) const;
 };

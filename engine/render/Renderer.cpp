@@ -140,7 +140,7 @@ void Renderer::countGlyphsRasterised(unsigned count) {
     }
 }
 
-void Renderer::captureNextFrame(std::function<void(const Image&)> onFrame) { capture_ = std::move(onFrame); }
+void Renderer::captureNextFrame(std::function<void(Image)> onFrame) { capture_ = std::move(onFrame); }
 
 Image Renderer::readFramebuffer() {
     flush();

@@ -155,8 +155,8 @@ public:
     // Statistics and read-back ------------------------------------------------------
     // Text code reports each glyph it rasterises into an atlas; counted into the next frame's stats.
     void countGlyphsRasterised(unsigned count);
-    // Calls `onFrame` with the next finished frame (the whole framebuffer) before it is presented.
-    void captureNextFrame(std::function<void(const Image&)> onFrame);
+    // Hands `onFrame` the next finished frame (the whole framebuffer) before it is presented.
+    void captureNextFrame(std::function<void(Image)> onFrame);
     // Reads the default framebuffer now; rows top first. Empty on the null device.
     Image readFramebuffer();
 
@@ -229,7 +229,7 @@ private:
     std::vector<uint16_t> batchIndices_;
 
     Texture2D* white_ = nullptr;
-    std::function<void(const Image&)> capture_;
+    std::function<void(Image)> capture_;
 };
 
 }  // namespace engine

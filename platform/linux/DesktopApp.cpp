@@ -4,10 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "AdSlotOverlay.h"
 #include "DesktopJavaSide.h"
@@ -15,6 +20,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/backend/audio/AudioBackendFactory.h"
+#include "engine/backend/gl/GLRenderDevice.h"
 #include "engine/backend/sdl/DesktopWindow.h"
 #include "engine/backend/sdl/SdlGLSurface.h"
 #include "engine/base/AppIdentity.h"
@@ -205,9 +211,11 @@ public:
     ScratchFolder() = default;
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
-    ~ScratchFolder() {
+    ~ScratchFolder() { remove(); }
+    void remove() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        path_.clear();
     }
     bool make() {
         std::string pattern = (std::filesystem::temp_directory_path() / "contrio-script-XXXXXX").string();
@@ -221,13 +229,92 @@ private:
     std::string path_;
 };
 
-void saveScreenshot(const engine::Image& frame, const std::string& path) {
-    if (frame.savePNG(path)) {
-        engine::log("screenshot saved: %s", path.c_str());
-    } else {
-        engine::logError("screenshot could not be written: %s", path.c_str());
+// Encodes and writes screenshots on a thread of its own, in the order they
+// were taken, so neither the frame loop nor a scripted run's quit waits for
+// each one; finish() waits for all of them.
+class ScreenshotWriter {
+public:
+    ScreenshotWriter() = default;
+    ScreenshotWriter(const ScreenshotWriter&) = delete;
+    ScreenshotWriter& operator=(const ScreenshotWriter&) = delete;
+    ~ScreenshotWriter() { finish(); }
+
+    void write(engine::Image frame, std::string path) {
+        std::lock_guard lock(mutex_);
+        queue_.push_back({std::move(frame), std::move(path)});
+        if (!thread_.joinable()) thread_ = std::thread([this] { drain(); });
+        wake_.notify_one();
     }
-}
+    // Waits until every picture is written; false when any could not be.
+    bool finish() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+            wake_.notify_one();
+        }
+        if (thread_.joinable()) thread_.join();
+        return !failed_;
+    }
+
+private:
+    struct Job {
+        engine::Image frame;
+        std::string path;
+    };
+
+    void drain() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            Job job = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const bool written = job.frame.savePNG(job.path);
+            if (written) {
+                engine::log("screenshot written: %s", job.path.c_str());
+            } else {
+                engine::logError("screenshot could not be written: %s", job.path.c_str());
+            }
+            lock.lock();
+            failed_ = failed_ || !written;
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    bool closing_ = false;
+    bool failed_ = false;
+    std::thread thread_;
+};
+
+// The application's launch on a second thread, while the calling thread
+// opens the window and GL. Only for a launch that touches nothing the
+// calling thread does meanwhile (SDL, the renderer): a scripted run's.
+class BackgroundLaunch {
+public:
+    BackgroundLaunch() = default;
+    BackgroundLaunch(const BackgroundLaunch&) = delete;
+    BackgroundLaunch& operator=(const BackgroundLaunch&) = delete;
+    ~BackgroundLaunch() { wait(); }
+
+    void start(engine::Application& app) {
+        started_ = true;
+        thread_ = std::thread([this, &app] { launched_ = app.applicationDidFinishLaunching(); });
+    }
+    bool started() const { return started_; }
+    // Waits for the launch; whether it succeeded.
+    bool wait() {
+        if (thread_.joinable()) thread_.join();
+        return launched_;
+    }
+
+private:
+    std::thread thread_;
+    bool started_ = false;
+    bool launched_ = false;
+};
 
 }  // namespace
 
@@ -249,10 +336,38 @@ int DesktopApp::run(engine::Application& app) {
         if (scratch.make()) files->setWritablePath(scratch.path());
     }
 
+    Director* director = Director::getInstance();
+    const engine::GLContextAttrs attrs = app.initGLContextAttrs();
+    engine::GLSurfaceOptions surface;
+    surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
+    surface.alphaBits = attrs.alpha, surface.depthBits = attrs.depth, surface.stencilBits = attrs.stencil;
+    BackgroundLaunch launch;
+    if (scriptedRun) {
+        // Design size, hidden, no vsync: the picture is the same on every machine.
+        surface.visible = false;
+        surface.vsync = false;
+        // A scripted run plays to nobody: the null backend, so the audio device is
+        // neither opened nor waited for at quit.
+        engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
+        // So its launch needs no SDL, and its frame is the hidden window's size:
+        // the launch (the first scene and its pictures) runs while the window and
+        // GL open, which take longer.
+        director->setFrameSize(float(surface.width), float(surface.height));
+        launch.start(app);
+    }
+    auto abandon = [&] {
+        if (launch.started()) {
+            launch.wait();
+            director->purge();
+        }
+        SDL_Quit();
+        return 1;
+    };
+
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         engine::logError("no display to open a window on (%s); headless runs set SDL_VIDEODRIVER=offscreen",
                          SDL_GetError());
-        return 1;
+        return abandon();
     }
     // With no display SDL falls back to a driver without a window; a player would see nothing.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -260,28 +375,13 @@ int DesktopApp::run(engine::Application& app) {
     const bool windowless = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
     if (windowless && !(asked && std::strcmp(asked, driver) == 0)) {
         engine::logError("no display to open a window on; headless runs set SDL_VIDEODRIVER=offscreen");
-        SDL_Quit();
-        return 1;
-    }
-    // A scripted run plays to nobody: the null backend, so the audio device is
-    // neither opened nor waited for at quit.
-    if (scriptedRun) {
-        engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
-    } else {
-        engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
+        return abandon();
     }
 
-    const engine::GLContextAttrs attrs = app.initGLContextAttrs();
     // A scripted run leaves no trace in the player's folders.
     const std::string iniPath = scriptedRun ? std::string() : files->getWritablePath() + "window.ini";
-    engine::GLSurfaceOptions surface;
-    surface.redBits = attrs.red, surface.greenBits = attrs.green, surface.blueBits = attrs.blue;
-    surface.alphaBits = attrs.alpha, surface.depthBits = attrs.depth, surface.stencilBits = attrs.stencil;
-    if (scriptedRun) {
-        // Design size, hidden, no vsync: the picture is the same on every machine.
-        surface.visible = false;
-        surface.vsync = false;
-    } else {
+    if (!scriptedRun) {
+        engine::AudioEngine::setBackend(engine::createDefaultAudioBackend());
         const engine::Size design = engine::appIdentity().designSize;
         const engine::WindowPlacement place = engine::loadWindowPlacement(iniPath, design.width, design.height);
         surface.x = place.x, surface.y = place.y, surface.width = place.width, surface.height = place.height;
@@ -289,25 +389,30 @@ int DesktopApp::run(engine::Application& app) {
     auto glSurface = engine::SdlGLSurface::create(surface);
     if (!glSurface) {
         engine::logError("no window with OpenGL ES 2 could be opened (%s)", SDL_GetError());
-        SDL_Quit();
-        return 1;
+        return abandon();
     }
     SDL_Window* window = glSurface->getWindow();
-    auto renderer = engine::createGLRenderer(std::move(glSurface));
-    if (!renderer) {
+    auto device = engine::GLRenderDevice::create(std::move(glSurface));
+    if (!device) {
         engine::logError("OpenGL ES 2 does not start on this display");
-        SDL_Quit();
-        return 1;
+        return abandon();
     }
     SDL_SetWindowMinimumSize(window, engine::kMinWindowWidth, engine::kMinWindowHeight);
 
-    Director* director = Director::getInstance();
+    // The renderer becomes the current one as it is made, which a launch in
+    // progress must not see.
+    const bool launchedAlready = launch.started();
+    if (launchedAlready && !launch.wait()) return abandon();
     int drawableW = 0, drawableH = 0;
     SDL_GL_GetDrawableSize(window, &drawableW, &drawableH);
+    if (launchedAlready && (drawableW != surface.width || drawableH != surface.height)) {
+        engine::log("the hidden window draws %d x %d pixels; the launch assumed %d x %d", drawableW, drawableH,
+                    surface.width, surface.height);
+    }
     director->setFrameSize(float(drawableW), float(drawableH));
-    director->setRenderer(std::move(renderer));
+    director->setRenderer(std::make_unique<engine::Renderer>(std::move(device)));
 
-    if (!app.applicationDidFinishLaunching()) {
+    if (!launchedAlready && !app.applicationDidFinishLaunching()) {
         director->purge();
         SDL_Quit();
         return 1;
@@ -316,21 +421,15 @@ int DesktopApp::run(engine::Application& app) {
     if (options_.showAdSlots) director->setOverlay(AdSlotOverlay::create(desktopAdState()));
 
     EventPump events(window, app);
-    int status = 0;
+    ScreenshotWriter screenshots;
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
     const double fixedStep = 1.0 / 60.0;
     engine::InputScriptPlayer script(options_.script, {
         [director](TouchPhase phase, Vec2 point) { director->queueTouch(phase, 0, point); },
-        [director, &status](const std::string& file) {
-            director->getRenderer()->captureNextFrame([file, &status](const engine::Image& frame) {
-                if (frame.savePNG(file)) {
-                    engine::log("screenshot written: %s", file.c_str());
-                } else {
-                    engine::logError("screenshot could not be written: %s", file.c_str());
-                    status = 1;
-                }
-            });
+        [director, &screenshots](const std::string& file) {
+            director->getRenderer()->captureNextFrame(
+                [file, &screenshots](engine::Image frame) { screenshots.write(std::move(frame), file); });
         },
     });
     bool firstFrame = true;
@@ -358,7 +457,8 @@ int DesktopApp::run(engine::Application& app) {
         }
         if (events.screenshotRequested()) {
             const std::string path = engine::nextScreenshotPath(engine::picturesFolder());
-            director->getRenderer()->captureNextFrame([path](const engine::Image& frame) { saveScreenshot(frame, path); });
+            director->getRenderer()->captureNextFrame(
+                [path, &screenshots](engine::Image frame) { screenshots.write(std::move(frame), path); });
         }
         director->mainLoop(float(dt));
 
@@ -374,9 +474,22 @@ int DesktopApp::run(engine::Application& app) {
         SDL_GetWindowSize(window, &place.width, &place.height);
         engine::saveWindowPlacement(iniPath, place);
     }
+#ifndef ENGINE_LEAK_CHECK
+    if (scriptedRun) {
+        // Nothing is left to do once the pictures are on disk and the scratch
+        // folder is gone: the process's exit frees the scene, GL and the window
+        // at once, sooner than taking them down piece by piece. (Leak-checking
+        // builds take them down, so the checker sees a scripted run's memory.)
+        const bool written = screenshots.finish();
+        scratch.remove();
+        std::fflush(nullptr);
+        std::_Exit(written ? 0 : 1);
+    }
+#endif
+    // The last pictures are encoded while the window and GL close.
     director->purge();
     director->setRenderer(nullptr);
     engine::AudioEngine::setBackend(nullptr);
     SDL_Quit();
-    return status;
+    return screenshots.finish() ? 0 : 1;
 }

@@ -3,7 +3,8 @@
 // ES context, the frame loop, input as touches in design coordinates, and the
 // background/foreground notices. With an input script (a screenshot request
 // is one: wait, shot, quit) it plays on the fixed 1/60 s clock in a hidden
-// window of the design size, then quits.
+// window of the design size, launching the game while the window opens, then
+// quits.
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@ struct DesktopOptions {
 class DesktopApp {
 public:
     explicit DesktopApp(DesktopOptions options) : options_(std::move(options)) {}
-    // Runs until the window closes; the process exit status.
+    // Runs until the window closes; the process exit status. A scripted run
+    // ends the process itself once its screenshots are written (except in
+    // leak-checking builds).
     int run(engine::Application& app);
 
 private:
