@@ -240,20 +240,28 @@ TEST(EngineImage, FilesTheReaderDoesNotTakeDecodeAsStbDecodesThem) {
 }
 
 TEST(EngineImage, PremultiplyingRoundsColourTimesAlphaOver255) {
-    // Every colour value under every alpha, in each of the three channels.
-    Image image = Image::generate(256, 256, [](int c, int a) {
-        return engine::Color4B(uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5a), uint8_t(a));
-    });
-    const Image straight = image;
-    image.premultiplyAlpha();
-    for (int a = 0; a < 256; ++a) {
-        for (int c = 0; c < 256; ++c) {
-            const engine::Color4B in = straight.pixel(c, a), out = image.pixel(c, a);
-            const auto rounded = [a](int value) { return (2 * value * a + 255) / 510; };
-            ASSERT_EQ(out.r, rounded(in.r)) << c << " " << a;
-            ASSERT_EQ(out.g, rounded(in.g)) << c << " " << a;
-            ASSERT_EQ(out.b, rounded(in.b)) << c << " " << a;
-            ASSERT_EQ(out.a, a);
+    // Every colour value under every alpha, in each of the three channels; and
+    // a picture whose texels do not come in fours, opaque ones among the rest.
+    const std::vector<Image> pictures = {
+        Image::generate(256, 256, [](int c, int a) {
+            return engine::Color4B(uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5a), uint8_t(a));
+        }),
+        Image::generate(7, 3, [](int x, int y) {
+            return engine::Color4B(uint8_t(x * 40), 200, uint8_t(y * 90), uint8_t(x % 3 ? 255 : 37 * x + y));
+        }),
+    };
+    for (const Image& straight : pictures) {
+        Image image = straight;
+        image.premultiplyAlpha();
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const engine::Color4B in = straight.pixel(x, y), out = image.pixel(x, y);
+                const auto rounded = [a = int(in.a)](int value) { return (2 * value * a + 255) / 510; };
+                ASSERT_EQ(out.r, rounded(in.r)) << x << " " << y;
+                ASSERT_EQ(out.g, rounded(in.g)) << x << " " << y;
+                ASSERT_EQ(out.b, rounded(in.b)) << x << " " << y;
+                ASSERT_EQ(out.a, in.a);
+            }
         }
     }
 }

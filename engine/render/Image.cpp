@@ -11,6 +11,10 @@
 #include <memory>
 #include <thread>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <stb/stb_image.h>
 
 namespace engine {
@@ -128,26 +132,36 @@ public:
             compressed = joined.data();
             compressedSize = joined.size();
         }
-        std::vector<uint8_t> raw(line * height_);
-        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
-        if (!inflater) return false;
-        std::size_t produced = 0;
-        const libdeflate_result result =
-            libdeflate_zlib_decompress(inflater, compressed, compressedSize, raw.data(), raw.size(), &produced);
-        libdeflate_free_decompressor(inflater);
-        if (result != LIBDEFLATE_SUCCESS || produced != raw.size()) return false;
-
         Image image;
         image.width = int(width_);
         image.height = int(height_);
-        image.rgba.resize(pixels * 4);
         const std::size_t step = std::max<std::size_t>(1, std::size_t(n) * depth_ / 8);
-        const std::vector<uint8_t> zeros(line, 0);
-        for (uint32_t y = 0; y < height_; ++y) {
-            uint8_t* row = raw.data() + y * line;
-            const uint8_t* above = y == 0 ? zeros.data() : row - line;
-            if (!unfilter(row[0], row + 1, above + 1, rowBytes, step)) return false;
-            if (!expand(row + 1, image.rgba.data() + std::size_t(y) * width_ * 4)) return false;
+        if (colour_ == 6 && depth_ == 8) {
+            // RGBA rows are the picture's rows: inflated into the picture itself, each
+            // slid down over the filter bytes before it and unfiltered there.
+            image.rgba.resize(line * height_);
+            if (!inflate(compressed, compressedSize, image.rgba.data(), image.rgba.size())) return false;
+            const std::vector<uint8_t> zeros(rowBytes, 0);
+            for (uint32_t y = 0; y < height_; ++y) {
+                uint8_t* row = image.rgba.data() + std::size_t(y) * rowBytes;
+                const uint8_t filter = row[y];
+                std::memmove(row, row + y + 1, rowBytes);
+                if (!unfilter(filter, row, y == 0 ? zeros.data() : row - rowBytes, rowBytes, step)) return false;
+            }
+            image.rgba.resize(pixels * 4);
+        } else {
+            // Every byte is written by the inflate, so the buffer starts uninitialised.
+            const std::size_t rawSize = line * height_;
+            std::unique_ptr<uint8_t[]> raw(new uint8_t[rawSize]);
+            if (!inflate(compressed, compressedSize, raw.get(), rawSize)) return false;
+            image.rgba.resize(pixels * 4);
+            const std::vector<uint8_t> zeros(line, 0);
+            for (uint32_t y = 0; y < height_; ++y) {
+                uint8_t* row = raw.get() + y * line;
+                const uint8_t* above = y == 0 ? zeros.data() : row - line;
+                if (!unfilter(row[0], row + 1, above + 1, rowBytes, step)) return false;
+                if (!expand(row + 1, image.rgba.data() + std::size_t(y) * width_ * 4)) return false;
+            }
         }
         out = std::move(image);
         return true;
@@ -155,6 +169,17 @@ public:
 
 private:
     static constexpr std::size_t kMostPixels = std::size_t(1) << 28;
+
+    // The zlib stream into exactly `size` bytes.
+    static bool inflate(const uint8_t* compressed, std::size_t compressedSize, uint8_t* out, std::size_t size) {
+        libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+        if (!inflater) return false;
+        std::size_t produced = 0;
+        const libdeflate_result result =
+            libdeflate_zlib_decompress(inflater, compressed, compressedSize, out, size, &produced);
+        libdeflate_free_decompressor(inflater);
+        return result == LIBDEFLATE_SUCCESS && produced == size;
+    }
 
     static uint32_t bigEndian(const uint8_t* p) {
         return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
@@ -373,7 +398,28 @@ void Image::premultiplyAlpha() {
     static_assert(std::endian::native == std::endian::little, "texels are read as little-endian words");
     uint8_t* p = rgba.data();
     const std::size_t count = rgba.size() / 4;
-    for (std::size_t i = 0; i < count; ++i, p += 4) {
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Four texels at a time, channels widened to 16 bits; the same rounding as below.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i half = _mm_set1_epi16(128);
+    const auto scale = [&](__m128i channels) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xff), 0xff);
+        __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, alpha), half);
+        t = _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, t), _mm_and_si128(alphaLanes, channels));
+    };
+    for (; i + 4 <= count; i += 4, p += 16) {
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(texels, opaque), opaque)) == 0xffff) continue;
+        const __m128i low = scale(_mm_unpacklo_epi8(texels, zero));
+        const __m128i high = scale(_mm_unpackhi_epi8(texels, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(low, high));
+    }
+#endif
+    for (; i < count; ++i, p += 4) {
         uint32_t texel;
         std::memcpy(&texel, p, 4);
         const uint32_t a = texel >> 24;

@@ -149,16 +149,21 @@ Image Renderer::readFramebuffer() {
     int width = 0, height = 0;
     device_->getDrawableSize(width, height);
     Image image;
-    std::vector<uint8_t> bottomUp;
-    if (device_->readPixels(PixelRect{0, 0, width, height}, bottomUp) &&
-        bottomUp.size() == std::size_t(width) * height * 4) {
+    std::vector<uint8_t> pixels;
+    if (device_->readPixels(PixelRect{0, 0, width, height}, pixels) && pixels.size() == std::size_t(width) * height * 4) {
+        // Bottom row first as read: turned over in place rather than copied into a second frame-sized buffer.
+        const std::size_t row = std::size_t(width) * 4;
+        std::vector<uint8_t> spare(row);
+        for (int y = 0; y < height / 2; ++y) {
+            uint8_t* top = pixels.data() + row * y;
+            uint8_t* bottom = pixels.data() + row * (height - 1 - y);
+            std::copy_n(top, row, spare.data());
+            std::copy_n(bottom, row, top);
+            std::copy_n(spare.data(), row, bottom);
+        }
         image.width = width;
         image.height = height;
-        image.rgba.resize(bottomUp.size());
-        const std::size_t row = std::size_t(width) * 4;
-        for (int y = 0; y < height; ++y) {
-            std::copy_n(bottomUp.data() + row * (height - 1 - y), row, image.rgba.data() + row * y);
-        }
+        image.rgba = std::move(pixels);
     }
     if (previous != 0) device_->bindTarget(previous);
     return image;
