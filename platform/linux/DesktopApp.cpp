@@ -290,8 +290,8 @@ private:
 };
 
 // The application's launch on a second thread, while the calling thread
-// opens the window and GL. Only for a launch that touches nothing the
-// calling thread does meanwhile (SDL, the renderer): a scripted run's.
+// starts GL. Only for a launch that touches nothing the calling thread does
+// meanwhile (SDL, the renderer): a scripted run's.
 class BackgroundLaunch {
 public:
     BackgroundLaunch() = default;
@@ -350,10 +350,11 @@ int DesktopApp::run(engine::Application& app) {
         // neither opened nor waited for at quit.
         engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
         // So its launch needs no SDL, and its frame is the hidden window's size:
-        // the launch (the first scene and its pictures) runs while the window and
-        // GL open, which take longer.
+        // the launch (the first scene and its pictures) runs while GL starts in
+        // the window, which takes longer. Not sooner: beside the loading of the
+        // graphics driver, which opens the window, both slow down.
         director->setFrameSize(float(surface.width), float(surface.height));
-        launch.start(app);
+        surface.onWindowOpened = [&launch, &app] { launch.start(app); };
     }
     auto abandon = [&] {
         if (launch.started()) {

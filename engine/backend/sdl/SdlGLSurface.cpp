@@ -59,6 +59,7 @@ std::unique_ptr<SdlGLSurface> SdlGLSurface::create(const GLSurfaceOptions& optio
         log("SDL window does not open: %s", SDL_GetError());
         return nullptr;
     }
+    if (options.onWindowOpened) options.onWindowOpened();
     surface->context_ = SDL_GL_CreateContext(surface->window_);
     if (!surface->context_) {
         log("GL ES 2.0 context does not start: %s", SDL_GetError());

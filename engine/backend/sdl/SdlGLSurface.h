@@ -1,6 +1,7 @@
 #pragma once
 // An SDL window with a GL ES 2.0 context: the desktop window, or under
 // SDL_VIDEODRIVER=offscreen a hidden EGL surface for headless drawing.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,9 @@ struct GLSurfaceOptions {
     bool vsync = true;
     // Surface bits: red, green, blue, alpha, depth, stencil.
     int redBits = 8, greenBits = 8, blueBits = 8, alphaBits = 8, depthBits = 24, stencilBits = 8;
+    // Called once the window is open, before its GL context starts (which takes
+    // milliseconds): work the caller can run beside it.
+    std::function<void()> onWindowOpened;
 };
 
 class SdlGLSurface : public GLSurface {
