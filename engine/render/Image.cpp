@@ -105,7 +105,6 @@ void putChunk(std::string& out, const char type[4], const std::string& data) {
     putBigEndian(out, uint32_t(crc32(crc32(0, nullptr, 0), crcFrom, uInt(out.size() - typeAt))));
 }
 
-
 // PNG reading with libdeflate's inflate, several times faster than stb's or
 // zlib's on pictures (it is most of a decode); the rest follows stb, so every
 // picture decodes to the same RGBA bytes. What it does not take (16-bit
