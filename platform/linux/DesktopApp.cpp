@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -299,9 +300,10 @@ public:
     BackgroundLaunch& operator=(const BackgroundLaunch&) = delete;
     ~BackgroundLaunch() { wait(); }
 
-    void start(engine::Application& app) {
+    // Runs `launch` (true when the application launched) on the second thread.
+    void start(std::function<bool()> launch) {
         started_ = true;
-        thread_ = std::thread([this, &app] { launched_ = app.applicationDidFinishLaunching(); });
+        thread_ = std::thread([this, launch = std::move(launch)] { launched_ = launch(); });
     }
     bool started() const { return started_; }
     // Waits for the launch; whether it succeeded.
@@ -328,13 +330,11 @@ int DesktopApp::run(engine::Application& app) {
     }
     engine::FontCache::shared().setFallbackFonts(std::move(fallbackFonts));
     const bool scriptedRun = !options_.script.empty();
-    // A scripted run keeps its store in memory and its files in a folder of its
-    // own, removed at the end, so none of the player's files is touched.
+    // A scripted run keeps its store in memory (opened with its launch) and its
+    // files in a folder of its own, removed at the end, so none of the player's
+    // files is touched.
     ScratchFolder scratch;
-    if (scriptedRun) {
-        engine::KeyValueStore::openAt(":memory:");
-        if (scratch.make()) files->setWritablePath(scratch.path());
-    }
+    if (scriptedRun && scratch.make()) files->setWritablePath(scratch.path());
 
     Director* director = Director::getInstance();
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
@@ -354,7 +354,12 @@ int DesktopApp::run(engine::Application& app) {
         // the window, which takes longer. Not sooner: beside the loading of the
         // graphics driver, which opens the window, both slow down.
         director->setFrameSize(float(surface.width), float(surface.height));
-        surface.onWindowOpened = [&launch, &app] { launch.start(app); };
+        surface.onWindowOpened = [&launch, &app] {
+            launch.start([&app] {
+                engine::KeyValueStore::openAt(":memory:");
+                return app.applicationDidFinishLaunching();
+            });
+        };
     }
     auto abandon = [&] {
         if (launch.started()) {
