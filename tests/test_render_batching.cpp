@@ -229,14 +229,31 @@ TEST_F(RenderBatching, LargeOpaqueQuadsAreDrawnWithoutBlending) {
         scene_->addChild(ColorLayer::create(c.layer, c.size.width, c.size.height));
         EXPECT_EQ(frame().unblendedQuads, c.unblended);
     }
-    // A picture with a transparent texel blends however large it is drawn.
-    scene_->removeAllChildren();
-    Image holed = Image::generate(2, 2, [](int x, int y) { return x + y == 0 ? Color4B(0, 0, 0, 0) : Color4B(9, 9, 9, 255); });
-    Sprite* picture = Sprite::createWithTexture(Texture2D::createWithImage(std::move(holed)));
-    picture->setScale(600);
-    picture->setPosition(320, 568);
-    scene_->addChild(picture);
-    EXPECT_EQ(frame().unblendedQuads, 0u);
+    // A picture with one translucent texel anywhere blends however large it is drawn.
+    struct Picture {
+        const char* name;
+        int width, height;
+        int hole;  // the texel (row by row) that is not opaque; -1: none
+        unsigned unblended;
+    };
+    const Picture pictures[] = {
+        {"FirstTexel", 2, 2, 0, 0},
+        {"SecondOfAPair", 2, 2, 1, 0},
+        {"LastOfAnOddCount", 3, 1, 2, 0},
+        {"AllOpaqueOddCount", 3, 1, -1, 1},
+    };
+    for (const Picture& c : pictures) {
+        SCOPED_TRACE(c.name);
+        scene_->removeAllChildren();
+        Image image = Image::generate(c.width, c.height, [&](int x, int y) {
+            return y * c.width + x == c.hole ? Color4B(9, 9, 9, 254) : Color4B(9, 9, 9, 255);
+        });
+        Sprite* picture = Sprite::createWithTexture(Texture2D::createWithImage(std::move(image)));
+        picture->setScale(600);
+        picture->setPosition(320, 568);
+        scene_->addChild(picture);
+        EXPECT_EQ(frame().unblendedQuads, c.unblended);
+    }
 }
 
 TEST_F(RenderBatching, PicturesSaveAsPngAndReadBackTheSamePixels) {

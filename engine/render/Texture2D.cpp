@@ -9,6 +9,47 @@
 
 namespace engine {
 
+namespace {
+
+// `picture` with its border texels repeated `padding` times outwards.
+Image extruded(const Image& picture, int padding) {
+    Image block;
+    block.width = picture.width + 2 * padding;
+    block.height = picture.height + 2 * padding;
+    block.rgba.resize(std::size_t(block.width) * block.height * 4);
+    const std::size_t rowBytes = std::size_t(picture.width) * 4;
+    for (int y = 0; y < block.height; ++y) {
+        const int sy = std::clamp(y - padding, 0, picture.height - 1);
+        const uint8_t* source = picture.rgba.data() + std::size_t(sy) * rowBytes;
+        uint8_t* row = block.rgba.data() + std::size_t(y) * block.width * 4;
+        for (int x = 0; x < padding; ++x) {
+            std::memcpy(row + std::size_t(x) * 4, source, 4);
+            std::memcpy(row + (std::size_t(padding) + picture.width + x) * 4, source + rowBytes - 4, 4);
+        }
+        std::memcpy(row + std::size_t(padding) * 4, source, rowBytes);
+    }
+    return block;
+}
+
+// Whether every texel of RGBA8 `rgba` has alpha 255, two texels at a time.
+bool allOpaque(const std::vector<uint8_t>& rgba) {
+    constexpr uint8_t kAlphaBytes[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    uint64_t alphas;
+    std::memcpy(&alphas, kAlphaBytes, 8);
+    std::size_t i = 0;
+    for (; i + 8 <= rgba.size(); i += 8) {
+        uint64_t two;
+        std::memcpy(&two, rgba.data() + i, 8);
+        if ((two & alphas) != alphas) return false;
+    }
+    for (i += 3; i < rgba.size(); i += 4) {
+        if (rgba[i] != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
     if (image.empty() || image.rgba.size() != std::size_t(image.width) * image.height * 4) return nullptr;
     if (!imageIsPremultiplied) image.premultiplyAlpha();
@@ -16,13 +57,7 @@ Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
     texture->width_ = image.width;
     texture->height_ = image.height;
     texture->pixels_ = std::move(image.rgba);
-    texture->opaque_ = true;
-    for (std::size_t i = 3; i < texture->pixels_.size(); i += 4) {
-        if (texture->pixels_[i] != 255) {
-            texture->opaque_ = false;
-            break;
-        }
-    }
+    texture->opaque_ = allOpaque(texture->pixels_);
     return autoreleaseIfBuilt(texture, true);
 }
 
@@ -49,27 +84,6 @@ Texture2D* Texture2D::createAtlasPage(int size) {
     return autoreleaseIfBuilt(page, true);
 }
 
-namespace {
-
-// `picture` with its border texels repeated `padding` times outwards.
-Image extruded(const Image& picture, int padding) {
-    Image block;
-    block.width = picture.width + 2 * padding;
-    block.height = picture.height + 2 * padding;
-    block.rgba.resize(std::size_t(block.width) * block.height * 4);
-    for (int y = 0; y < block.height; ++y) {
-        const int sy = std::clamp(y - padding, 0, picture.height - 1);
-        for (int x = 0; x < block.width; ++x) {
-            const int sx = std::clamp(x - padding, 0, picture.width - 1);
-            std::memcpy(block.rgba.data() + (std::size_t(y) * block.width + x) * 4,
-                        picture.rgba.data() + (std::size_t(sy) * picture.width + sx) * 4, 4);
-        }
-    }
-    return block;
-}
-
-}  // namespace
-
 Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path, int x, int y, int padding) {
     if (!isPage_ || picture.empty() || x < padding || y < padding || x + picture.width + padding > width_ ||
         y + picture.height + padding > height_) {
@@ -92,13 +106,7 @@ Texture2D* Texture2D::placeInPage(const Image& picture, const std::string& path,
     texture->pageX_ = x;
     texture->pageY_ = y;
     texture->path_ = path;
-    texture->opaque_ = true;
-    for (std::size_t i = 3; i < picture.rgba.size(); i += 4) {
-        if (picture.rgba[i] != 255) {
-            texture->opaque_ = false;
-            break;
-        }
-    }
+    texture->opaque_ = allOpaque(picture.rgba);
     return autoreleaseIfBuilt(texture, true);
 }
 
