@@ -75,7 +75,7 @@ void putChunk(std::string& out, const char* type, const std::string& data) {
 // A PNG of any colour type and depth from its samples, one row a vector of
 // sample values; row y is filtered with filter y % 5, so every file holds all
 // five, and the data is cut into `pieces` IDAT chunks.
-struct PngSpec {
+struct PngLayout {
     const char* name;
     uint8_t colour, depth;
     int width, height;
@@ -86,30 +86,30 @@ struct PngSpec {
 
 int channelsOf(uint8_t colour) { return colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1; }
 
-std::string buildPng(const PngSpec& spec, unsigned seed) {
-    const int n = channelsOf(spec.colour);
-    const std::size_t rowBytes = (std::size_t(spec.width) * n * spec.depth + 7) / 8;
-    const std::size_t bpp = std::max<std::size_t>(1, std::size_t(n) * spec.depth / 8);
-    const unsigned levels = 1u << std::min<int>(spec.depth, 8);
-    const unsigned paletteSize = unsigned(spec.palette.size() / 3);
-    std::vector<std::vector<uint8_t>> rows(spec.height, std::vector<uint8_t>(rowBytes, 0));
+std::string buildPng(const PngLayout& layout, unsigned seed) {
+    const int n = channelsOf(layout.colour);
+    const std::size_t rowBytes = (std::size_t(layout.width) * n * layout.depth + 7) / 8;
+    const std::size_t bpp = std::max<std::size_t>(1, std::size_t(n) * layout.depth / 8);
+    const unsigned levels = 1u << std::min<int>(layout.depth, 8);
+    const unsigned paletteSize = unsigned(layout.palette.size() / 3);
+    std::vector<std::vector<uint8_t>> rows(layout.height, std::vector<uint8_t>(rowBytes, 0));
     unsigned state = seed;
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width * n; ++x) {
+    for (int y = 0; y < layout.height; ++y) {
+        for (int x = 0; x < layout.width * n; ++x) {
             state = state * 1103515245u + 12345u;
             // Runs of equal samples and noise, so filters and keys both matter.
             unsigned value = (x / 3 + y) % 4 == 0 ? (state >> 16) : unsigned(x * 7 + y * 3);
-            value %= spec.colour == 3 ? paletteSize : levels;
-            if (spec.depth == 8) {
+            value %= layout.colour == 3 ? paletteSize : levels;
+            if (layout.depth == 8) {
                 rows[y][x] = uint8_t(value);
             } else {
-                const std::size_t bit = std::size_t(x) * spec.depth;
-                rows[y][bit / 8] |= uint8_t(value << (8 - spec.depth - bit % 8));
+                const std::size_t bit = std::size_t(x) * layout.depth;
+                rows[y][bit / 8] |= uint8_t(value << (8 - layout.depth - bit % 8));
             }
         }
     }
     std::string raw;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < layout.height; ++y) {
         const uint8_t filter = uint8_t(y % 5);
         raw += char(filter);
         const std::vector<uint8_t>& row = rows[y];
@@ -136,16 +136,16 @@ std::string buildPng(const PngSpec& spec, unsigned seed) {
 
     std::string png("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    putBigEndian(header, uint32_t(spec.width));
-    putBigEndian(header, uint32_t(spec.height));
-    header += char(spec.depth);
-    header += char(spec.colour);
+    putBigEndian(header, uint32_t(layout.width));
+    putBigEndian(header, uint32_t(layout.height));
+    header += char(layout.depth);
+    header += char(layout.colour);
     header += std::string(2, '\0');
-    header += char(spec.interlace);
+    header += char(layout.interlace);
     putChunk(png, "IHDR", header);
-    if (!spec.palette.empty()) putChunk(png, "PLTE", spec.palette);
-    if (!spec.transparency.empty()) putChunk(png, "tRNS", spec.transparency);
-    const std::size_t step = compressed.size() / spec.pieces + 1;
+    if (!layout.palette.empty()) putChunk(png, "PLTE", layout.palette);
+    if (!layout.transparency.empty()) putChunk(png, "tRNS", layout.transparency);
+    const std::size_t step = compressed.size() / layout.pieces + 1;
     for (std::size_t at = 0; at < compressed.size(); at += step) putChunk(png, "IDAT", compressed.substr(at, step));
     putChunk(png, "IEND", "");
     return png;
@@ -176,7 +176,7 @@ TEST(EngineImage, EveryShippedPictureReadsAsStbReadsIt) {
 
 TEST(EngineImage, EveryColourTypeAndDepthReadsAsStbReadsIt) {
     const std::string grey16Key("\x00\x07", 2), rgbKey("\x00\x15\x00\x2c\x00\x0c", 6);
-    const std::vector<PngSpec> kinds = {
+    const std::vector<PngLayout> kinds = {
         {"grey 1 bit", 0, 1, 13, 7, "", ""},
         {"grey 2 bits, keyed", 0, 2, 13, 7, "", std::string("\x00\x02", 2)},
         {"grey 4 bits", 0, 4, 9, 6, "", ""},
@@ -190,7 +190,7 @@ TEST(EngineImage, EveryColourTypeAndDepthReadsAsStbReadsIt) {
         {"RGBA, one column", 6, 8, 1, 12, "", ""},
         {"RGBA", 6, 8, 37, 10, "", "", 2},
     };
-    for (const PngSpec& kind : kinds) {
+    for (const PngLayout& kind : kinds) {
         SCOPED_TRACE(kind.name);
         const std::string bytes = buildPng(kind, 7);
         const Image expected = stbDecode(bytes);
@@ -202,8 +202,8 @@ TEST(EngineImage, EveryColourTypeAndDepthReadsAsStbReadsIt) {
 }
 
 TEST(EngineImage, FilesTheReaderDoesNotTakeDecodeAsStbDecodesThem) {
-    const PngSpec rgba{"RGBA", 6, 8, 9, 9, "", ""};
-    PngSpec interlaced = rgba;
+    const PngLayout rgba{"RGBA", 6, 8, 9, 9, "", ""};
+    PngLayout interlaced = rgba;
     interlaced.interlace = 1;
     const std::string good = buildPng(rgba, 3);
     // Indices up to 199 over a palette cut down to three colours.
