@@ -1,6 +1,9 @@
 #include "Scene/BaseScene.h"
 
+#include <utility>
+
 #include "Util/UtilColor.h"
+#include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 
 BaseScene::BaseScene() : visibleSize(engine::Director::getInstance()->getVisibleSize()) {}
@@ -22,4 +25,11 @@ bool BaseScene::init() {
     bottomStrip->setPosition(0, 0);
     addChild(bottomStrip, kBottomStripZOrder);
     return true;
+}
+
+engine::Action* BaseScene::runAfter(float seconds, std::function<void()> next) {
+    return runAction(engine::Sequence::create({
+        engine::DelayTime::create(seconds),
+        engine::CallFunc::create(std::move(next)),
+    }));
 }

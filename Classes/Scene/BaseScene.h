@@ -1,7 +1,13 @@
 #pragma once
 // The base of every full-screen layer of the game's scenes: the visible size,
 // taken once, and a dark strip along the bottom edge behind the banner ad.
+#include <functional>
+
 #include "engine/scene/Scene.h"
+
+namespace engine {
+class Action;
+}  // namespace engine
 
 class BaseScene : public engine::Layer {
 public:
@@ -18,6 +24,9 @@ public:
 
 protected:
     BaseScene();
+
+    // Runs `next` on this scene after `seconds` of scaled time; the action that does it.
+    engine::Action* runAfter(float seconds, std::function<void()> next);
 
     engine::ColorLayer* bottomStrip = nullptr;
     engine::Size visibleSize;

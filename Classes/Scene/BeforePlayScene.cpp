@@ -76,10 +76,7 @@ bool BeforePlayScene::init(int contrioId) {
     titleLabel = makeLabel(stageData.title, visibleSize.height / 2);
     if (!sceneLabel || !titleLabel) return false;
 
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(layout::kStartWait),
-        engine::CallFunc::create([this] { startAnimation(); }),
-    }));
+    runAfter(layout::kStartWait, [this] { startAnimation(); });
     addTouchEventListener();
     return true;
 }
@@ -93,14 +90,11 @@ void BeforePlayScene::startAnimation() {
     titleLabel->setVisible(true);
 
     const int contrioId = stageData.id;
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(layout::kLetterStep * (m + n) + layout::kTitleGap + layout::kBeforePlayWait),
-        engine::CallFunc::create([contrioId] {
-            auto* director = engine::Director::getInstance();
-            director->getScheduler()->setTimeScale(1);
-            if (engine::Scene* play = PlayScene::createScene(contrioId)) director->replaceScene(play);
-        }),
-    }));
+    runAfter(layout::kLetterStep * (m + n) + layout::kTitleGap + layout::kBeforePlayWait, [contrioId] {
+        auto* director = engine::Director::getInstance();
+        director->getScheduler()->setTimeScale(1);
+        if (engine::Scene* play = PlayScene::createScene(contrioId)) director->replaceScene(play);
+    });
 }
 
 void BeforePlayScene::addTouchEventListener() {

@@ -1,7 +1,6 @@
 #include "Scene/PlayScene.h"
 
 #include <cstdio>
-#include <utility>
 
 #include "Ads/TrapRectangleAdModal.h"
 #include "Ads/UINajimaseAdNode.h"
@@ -461,13 +460,6 @@ void PlayScene::leaveBrokenScript(int lineIndex, int optionId) {
     }
     state = PlayState::Busy;
     replaceScene(backToStageList());
-}
-
-engine::Action* PlayScene::runAfter(float seconds, std::function<void()> next) {
-    return runAction(engine::Sequence::create({
-        engine::DelayTime::create(seconds),
-        engine::CallFunc::create(std::move(next)),
-    }));
 }
 
 void PlayScene::showRectangleFullScreenAdModal(double delay) {

@@ -152,8 +152,6 @@ private:
     // A script that points outside its own comments or options: one log
     // line, then back to the stage list.
     void leaveBrokenScript(int lineIndex, int optionId = -1);
-    // Runs `next` on the scene after `seconds` of scaled time.
-    engine::Action* runAfter(float seconds, std::function<void()> next);
 
     PlayState state = PlayState::Created;
     int requestedId = -1;  // the stage asked for; stageData.id is -1 when it could not be read

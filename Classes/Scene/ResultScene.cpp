@@ -140,11 +140,6 @@ bool ResultScene::initWithResult(int contrioId, ContrioGrade grade) {
     return true;
 }
 
-void ResultScene::runAfter(float seconds, std::function<void()> next) {
-    runAction(
-        engine::Sequence::create({engine::DelayTime::create(seconds), engine::CallFunc::create(std::move(next))}));
-}
-
 void ResultScene::showEndingModal() {
     auto* modal = EndingModal::create(contrioId, grade);
     if (!modal) {

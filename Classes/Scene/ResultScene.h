@@ -103,8 +103,6 @@ protected:
 
 private:
     void closeEntrance();
-    // Runs `next` on this scene after `seconds`.
-    void runAfter(float seconds, std::function<void()> next);
 
     int state = kStateNew;
     // The id the run was played under; progress is written for it even when

@@ -122,8 +122,7 @@ bool TitleScene::init() {
         return true;
     };
 
-    runAction(engine::Sequence::create(
-        {engine::DelayTime::create(layout::kStartDelay), engine::CallFunc::create([this] { animationFlash(); })}));
+    runAfter(layout::kStartDelay, [this] { animationFlash(); });
     return true;
 }
 
