@@ -158,12 +158,6 @@ protected:
         }
         return strip;
     }
-    // A point in the middle of `node`'s box, in the scene.
-    static Vec2 middleOf(const engine::Node* node) {
-        const engine::Size size = node->getContentSize();
-        return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-    }
-
     UINajimaseAdNode* strip = nullptr;
     engine::Label* prLabel = nullptr;
     engine::Label* textLabel = nullptr;
@@ -194,8 +188,8 @@ TEST_F(AdStripTest, WithoutAnAdThePlaceholdersStayAndTapsDoNothing) {
     headless.stepFor(0.5f);
     EXPECT_EQ(prLabel->getString(), "PR");
     EXPECT_EQ(textLabel->getString(), "读取中...");
-    headless.tap(middleOf(holder));
-    headless.tap(middleOf(prLabel));
+    headless.tap(centreOf(holder));
+    headless.tap(centreOf(prLabel));
     EXPECT_TRUE(opened().empty());
 }
 
@@ -207,12 +201,12 @@ TEST_F(AdStripTest, ALocalAdFillsTheStripAndATapOpensItsLink) {
     EXPECT_EQ(textLabel->getString(), "本地测试广告：新蛋糕上市");
 
     const std::string open = "https://ads.example.invalid/cake?from=strip";
-    headless.tap(middleOf(holder));
+    headless.tap(centreOf(holder));
     EXPECT_EQ(opened(), std::vector<std::string>{open});
-    headless.tap(middleOf(prLabel));
+    headless.tap(centreOf(prLabel));
     EXPECT_EQ(opened(), (std::vector<std::string>{open, open}));
     // Pressed on the ad and released off it: nothing opens.
-    headless.touch(engine::TouchPhase::Began, middleOf(holder));
+    headless.touch(engine::TouchPhase::Began, centreOf(holder));
     headless.touch(engine::TouchPhase::Ended, Vec2(320, 900));
     EXPECT_EQ(opened().size(), 2u);
 }

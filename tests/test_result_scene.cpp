@@ -40,12 +40,7 @@ protected:
     }
 
     template <class T>
-    T* onScene() const {
-        for (engine::Node* child : running<ResultScene>()->getChildren()) {
-            if (auto* hit = dynamic_cast<T*>(child)) return hit;
-        }
-        return nullptr;
-    }
+    T* onScene() const { return engine::childOfType<T>(running<ResultScene>()); }
 
     // Lets the ending card land and presses its OK; the card has left afterwards.
     void closeEnding() {

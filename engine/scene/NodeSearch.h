@@ -1,5 +1,6 @@
 #pragma once
-// Finding nodes by type in a tree, for tools and tests that drive screens.
+// Finding nodes by type in a tree, and where to touch them, for tools and
+// tests that drive screens.
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -26,6 +27,23 @@ template <class T>
 T* firstOfType(Node* root) {
     const std::vector<T*> found = allOfType<T>(root);
     return found.empty() ? nullptr : found.front();
+}
+
+// The first child of `parent` (children only, not deeper) of type T, or nullptr; a
+// scene's game layer is one.
+template <class T>
+T* childOfType(const Node* parent) {
+    if (!parent) return nullptr;
+    for (Node* child : parent->getChildren()) {
+        if (auto* hit = dynamic_cast<T*>(child)) return hit;
+    }
+    return nullptr;
+}
+
+// The middle of `node`'s content box in world space (design units): where a finger taps it.
+inline Vec2 worldCentreOf(const Node* node) {
+    const Size size = node->getContentSize();
+    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
 }
 
 }  // namespace engine

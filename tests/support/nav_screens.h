@@ -49,12 +49,7 @@ protected:
     // The game layer of type T in the running scene, or nullptr.
     template <class T>
     static T* running() {
-        engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-        if (!scene) return nullptr;
-        for (engine::Node* child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        }
-        return nullptr;
+        return engine::childOfType<T>(engine::Director::getInstance()->getRunningScene());
     }
 
     // Every node of type T in the tree under `root` (itself included).
@@ -68,10 +63,7 @@ protected:
         return engine::firstOfType<T>(root);
     }
     // The middle of `node`'s content box, on screen.
-    static engine::Vec2 centreOf(engine::Node* node) {
-        return node->convertToWorldSpace(
-            engine::Vec2(node->getContentSize().width / 2, node->getContentSize().height / 2));
-    }
+    static engine::Vec2 centreOf(const engine::Node* node) { return engine::worldCentreOf(node); }
     // Whether `button` shows the picture `name` (a bare file name).
     static bool shows(engine::Button* button, const std::string& name) { return button->showsPicture(name); }
 

@@ -53,11 +53,6 @@ engine::Scene* Driver::screen() {
     return director->isInTransition() ? nullptr : director->getRunningScene();
 }
 
-engine::Vec2 Driver::centreOf(const engine::Node* node) {
-    const engine::Size size = node->getContentSize();
-    return node->convertToWorldSpace(engine::Vec2(size.width / 2, size.height / 2));
-}
-
 std::string Driver::pictureName(const std::string& texturePath) {
     const std::size_t slash = texturePath.find_last_of('/');
     return slash == std::string::npos ? texturePath : texturePath.substr(slash + 1);
@@ -67,7 +62,7 @@ engine::Button* Driver::readyButton(engine::Node* root, const std::string& pictu
     for (engine::Button* button : all<engine::Button>(root)) {
         if (!button->showsPicture(picture)) continue;
         if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
-            button->containsWorldPoint(centreOf(button))) {
+            button->containsWorldPoint(engine::worldCentreOf(button))) {
             return button;
         }
     }
@@ -77,7 +72,7 @@ engine::Button* Driver::readyButton(engine::Node* root, const std::string& pictu
 bool Driver::tapButton(engine::Node* root, const std::string& picture) {
     engine::Button* button = readyButton(root, picture);
     if (!button) return false;
-    tap(centreOf(button));
+    tap(engine::worldCentreOf(button));
     return true;
 }
 

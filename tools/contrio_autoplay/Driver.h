@@ -42,14 +42,7 @@ public:
     static engine::Scene* screen();
     // The game layer of type T on the running screen, or nullptr.
     template <class T>
-    static T* screenLayer() {
-        engine::Scene* scene = screen();
-        if (!scene) return nullptr;
-        for (engine::Node* child : scene->getChildren()) {
-            if (auto* layer = dynamic_cast<T*>(child)) return layer;
-        }
-        return nullptr;
-    }
+    static T* screenLayer() { return engine::childOfType<T>(screen()); }
     // Every node of type T under `root` (itself included), depth first.
     template <class T>
     static std::vector<T*> all(engine::Node* root) {
@@ -60,8 +53,6 @@ public:
         return engine::firstOfType<T>(root);
     }
 
-    // The middle of `node`'s content box on screen.
-    static engine::Vec2 centreOf(const engine::Node* node);
     // The bare name of the picture a texture was loaded from.
     static std::string pictureName(const std::string& texturePath);
     // The button under `root` showing `picture`, standing still and visible
