@@ -38,6 +38,8 @@ Ads* AdsManager::getAds(kAdType kind) const {
     return found == ads.end() ? nullptr : found->second;
 }
 
+Ads* admob() { return Singleton<AdsManager>::getInstance()->getAds(kAdTypeAdmob); }
+
 void AdsManager::showInterstitialIfNeed() {
     auto* store = engine::KeyValueStore::getInstance();
     int count = store->getIntegerForKey("count_interstitial", 0);

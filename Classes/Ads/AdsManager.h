@@ -28,4 +28,7 @@ private:
     std::map<kAdType, Ads*> ads;
 };
 
+// The AdMob provider of the process-wide registry; nullptr before init().
+Ads* admob();
+
 }  // namespace SDK

@@ -12,10 +12,6 @@ constexpr float kCloseLift = 180;          // close button centre above the scre
 constexpr float kRectangleBottomMargin = 65;  // keeps the ad clear of the close button
 }  // namespace layout
 
-namespace {
-SDK::Ads* admob() { return Singleton<SDK::AdsManager>::getInstance()->getAds(SDK::kAdTypeAdmob); }
-}  // namespace
-
 TrapRectangleAdModal* TrapRectangleAdModal::create() {
     auto* modal = new TrapRectangleAdModal();
     return engine::autoreleaseIfBuilt(modal, modal->init());
@@ -29,16 +25,16 @@ bool TrapRectangleAdModal::init() {
 
     auto* close = GameButton::create("ra_btn_close.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-        admob()->showBanner();
-        admob()->hideRectangle();
+        SDK::admob()->showBanner();
+        SDK::admob()->hideRectangle();
         removeFromParent();
     });
     close->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
     addChild(close);
 
-    admob()->hideBanner();
-    admob()->showRectangle();
-    admob()->setRectangleBottomMargin(layout::kRectangleBottomMargin);
+    SDK::admob()->hideBanner();
+    SDK::admob()->showRectangle();
+    SDK::admob()->setRectangleBottomMargin(layout::kRectangleBottomMargin);
 
     ModalPattern::swallowTouches(this);
     return true;

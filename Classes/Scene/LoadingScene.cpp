@@ -30,10 +30,6 @@ constexpr float kCrossFade = 0.5f;
 constexpr int kBackgroundZ = 0, kContentZ = 1, kCurtainZ = 2;
 }  // namespace layout
 
-namespace {
-SDK::Ads* admob() { return Singleton<SDK::AdsManager>::getInstance()->getAds(SDK::kAdTypeAdmob); }
-}  // namespace
-
 const std::array<std::string, LoadingScene::kTipCount>& LoadingScene::getTips() {
     static const std::array<std::string, kTipCount> tips = {
         "发现了吗？\n每个场景都有3个结局。",
@@ -94,7 +90,7 @@ bool LoadingScene::init(int contrioId) {
     auto* curtain = engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255));
     addChild(curtain, layout::kCurtainZ);
 
-    admob()->hideBanner();
+    SDK::admob()->hideBanner();
 
     curtain->runAction(engine::Sequence::create({
         engine::DelayTime::create(layout::kCurtainWait),
@@ -106,13 +102,13 @@ bool LoadingScene::init(int contrioId) {
 }
 
 void LoadingScene::startLoading(engine::ProgressBar* gaugeBar, int contrioId) {
-    admob()->setRectangleBottomMargin(layout::kRectangleBottomMargin);
-    admob()->showRectangle();
+    SDK::admob()->setRectangleBottomMargin(layout::kRectangleBottomMargin);
+    SDK::admob()->showRectangle();
     gaugeBar->runAction(engine::Sequence::create({
         engine::ProgressTo::create(layout::kGaugeFill, 100),
         engine::CallFunc::create([contrioId] {
-            admob()->hideRectangle();
-            admob()->showBanner();
+            SDK::admob()->hideRectangle();
+            SDK::admob()->showBanner();
             if (engine::Scene* play = PlayScene::createScene(contrioId)) {
                 engine::Director::getInstance()->replaceScene(
                     engine::TransitionCrossFade::create(layout::kCrossFade, play));

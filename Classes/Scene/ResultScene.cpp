@@ -80,7 +80,6 @@ ContrioGrade newEndingGrade(bool isNewPresent, ContrioGrade grade) {
 }  // namespace ResultRules
 
 namespace {
-SDK::Ads* admob() { return Singleton<SDK::AdsManager>::getInstance()->getAds(SDK::kAdTypeAdmob); }
 
 std::string withTitle(const char* format, const std::string& title) {
     std::string text = format;
@@ -133,7 +132,7 @@ bool ResultScene::initWithResult(int contrioId, ContrioGrade grade) {
     }
     data->setBestContrioGrade(contrioId, grade);
 
-    if (!UtilScreen::is3_5Display()) admob()->hideBanner();
+    if (!UtilScreen::is3_5Display()) SDK::admob()->hideBanner();
     hideRectangleAd(false);
     runAfter(layout::kSecondRectangleHide, [this] { hideRectangleAd(false); });
     showEndingModal();
@@ -284,7 +283,7 @@ void ResultScene::didStartAnimation() {
 
 void ResultScene::showRectangleAd() {
     if (UtilScreen::is3_5Display()) return;
-    SDK::Ads* ads = admob();
+    SDK::Ads* ads = SDK::admob();
     ads->setRectangleBottomMargin(layout::kRectangleBottomMargin);
     ads->showRectangle();
     bottomStrip->setVisible(false);
@@ -292,7 +291,7 @@ void ResultScene::showRectangleAd() {
 
 void ResultScene::hideRectangleAd(bool restoreBanner) {
     if (UtilScreen::is3_5Display()) return;
-    SDK::Ads* ads = admob();
+    SDK::Ads* ads = SDK::admob();
     ads->hideRectangle();
     if (!restoreBanner) return;
     ads->showBanner();
