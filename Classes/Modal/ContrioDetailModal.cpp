@@ -178,9 +178,8 @@ void ContrioDetailModal::onClickTwitter() {
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Twitter,
                                 GAEventLabel::SelectStage, 0);
     const Contrio record = ContrioDataManager::getInstance()->getContrioData(contrioId);
-    std::string text(std::snprintf(nullptr, 0, kShareFormat, record.title.c_str()), '\0');
-    std::snprintf(text.data(), text.size() + 1, kShareFormat, record.title.c_str());
-    Share::twitter(text, charaPicture(record.charaId), BuildSettings::kStoreUrl);
+    Share::twitter(Share::withTitle(kShareFormat, record.title), charaPicture(record.charaId),
+                   BuildSettings::kStoreUrl);
 }
 
 void ContrioDetailModal::onClickPlay() {

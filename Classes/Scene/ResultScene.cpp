@@ -79,15 +79,6 @@ ContrioGrade newEndingGrade(bool isNewPresent, ContrioGrade grade) {
 
 }  // namespace ResultRules
 
-namespace {
-
-std::string withTitle(const char* format, const std::string& title) {
-    std::string text = format;
-    text.replace(text.find("%s"), 2, title);
-    return text;
-}
-}  // namespace
-
 engine::Scene* ResultScene::createScene(int contrioId, ContrioGrade grade) {
     return engine::Scene::createWith(ResultScene::create(contrioId, grade));
 }
@@ -301,7 +292,7 @@ void ResultScene::hideRectangleAd(bool restoreBanner) {
 void ResultScene::onClickTwitter() {
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Twitter, GAEventLabel::Result, 0);
-    Share::twitter(withTitle(kShareTextFormat, stage.title), EndingModal::pictureName(stage.charaId, grade),
+    Share::twitter(Share::withTitle(kShareTextFormat, stage.title), EndingModal::pictureName(stage.charaId, grade),
                    BuildSettings::kStoreUrl);
 }
 
