@@ -34,19 +34,6 @@ protected:
         ScreenTest::TearDown();
     }
 
-    // The AdMob calls so far, by method name, in order.
-    std::vector<std::string> adCalls() const {
-        std::vector<std::string> names;
-        for (const auto& call : bridge.calls()) {
-            if (call.className == JavaClasses::kAdMob) names.push_back(call.methodName);
-        }
-        return names;
-    }
-    int played(const std::string& effect) const {
-        const auto effects = headless.getAudio()->playedEffects();
-        return static_cast<int>(std::count_if(effects.begin(), effects.end(),
-                                              [&](const std::string& name) { return name.ends_with(effect); }));
-    }
     static std::vector<engine::Label*> labels(engine::Node* layer) {
         std::vector<engine::Label*> found;
         for (engine::Node* child : layer->getChildren()) {

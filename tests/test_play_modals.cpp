@@ -52,15 +52,6 @@ protected:
         run(scene);
     }
 
-    // The AdMob calls so far, by method name, in order.
-    std::vector<std::string> adCalls() const {
-        std::vector<std::string> names;
-        for (const auto& call : bridge.calls()) {
-            if (call.className == JavaClasses::kAdMob) names.push_back(call.methodName);
-        }
-        return names;
-    }
-
     template <class Modal>
     Modal* open() {
         bridge.clear();
@@ -70,11 +61,6 @@ protected:
         scene->addChild(modal, 5);
         headless.getAudio()->clearCalls();
         return modal;
-    }
-    int played(const std::string& effect) const {
-        int count = 0;
-        for (const std::string& name : headless.getAudio()->playedEffects()) count += name.ends_with(effect);
-        return count;
     }
     bool isOpen(const engine::Node* modal) const {
         for (const engine::Node* child : scene->getChildren()) {

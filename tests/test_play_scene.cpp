@@ -197,11 +197,6 @@ protected:
         }
     }
 
-    int timesPlayed(const char* effect) const {
-        const auto played = headless.getAudio()->playedEffects();
-        return static_cast<int>(std::count_if(played.begin(), played.end(),
-                                              [&](const std::string& name) { return name.ends_with(effect); }));
-    }
     PlayScene* play = nullptr;
     std::vector<std::string> logLines;
     engine::LogSink previousSink;
@@ -328,9 +323,9 @@ TEST_F(PlaySceneTest, TimelineWithReactionsOn) {
     headless.stepFor(1.8f + 1.5f);
     EXPECT_NE(find<GameOverModal>(play), nullptr);
     EXPECT_EQ(find<ClearModal>(play), nullptr);
-    EXPECT_EQ(timesPlayed("zawazawa.ogg"), 2);
-    EXPECT_EQ(timesPlayed("ooo.ogg"), 1);
-    EXPECT_EQ(timesPlayed("bad.ogg"), 3);  // Crasy, Bad, GameOver
+    EXPECT_EQ(played("zawazawa.ogg"), 2);
+    EXPECT_EQ(played("ooo.ogg"), 1);
+    EXPECT_EQ(played("bad.ogg"), 3);  // Crasy, Bad, GameOver
 }
 
 TEST_F(PlaySceneTest, TimelineWithReactionsOff) {
@@ -359,9 +354,9 @@ TEST_F(PlaySceneTest, TimelineWithReactionsOff) {
             tap(S::Busy, C, "回到问题。", N, 6),
         },
     }));
-    EXPECT_EQ(timesPlayed("zawazawa.ogg"), 0);
-    EXPECT_EQ(timesPlayed("ooo.ogg"), 0);
-    EXPECT_EQ(timesPlayed("bad.ogg"), 2);  // the down arrow and the shake stay
+    EXPECT_EQ(played("zawazawa.ogg"), 0);
+    EXPECT_EQ(played("ooo.ogg"), 0);
+    EXPECT_EQ(played("bad.ogg"), 2);  // the down arrow and the shake stay
 }
 
 // 10 - 3 - 3 - 3 = 1, and a fourth Crasy answer leaves 0, not -2: its answer
@@ -437,10 +432,10 @@ TEST_F(PlaySceneTest, ExplosionTiming) {
         EXPECT_EQ(chara->getPosition() != place, c.reactionsOn) << "the shake before the explosion";
         if (c.reactionsOn) {
             until(c.explosionAt - 0.02);
-            EXPECT_EQ(timesPlayed("baku.ogg"), 0);
+            EXPECT_EQ(played("baku.ogg"), 0);
         }
         until(c.explosionAt + 0.02 > now ? c.explosionAt + 0.02 : now);
-        EXPECT_EQ(timesPlayed("baku.ogg"), 1);
+        EXPECT_EQ(played("baku.ogg"), 1);
         until(c.explosionAt + 1.48 > now ? c.explosionAt + 1.48 : now);
         EXPECT_EQ(find<GameOverModal>(play), nullptr);
         EXPECT_TRUE(chara->isVisible());

@@ -67,11 +67,13 @@ protected:
     // Whether `button` shows the picture `name` (a bare file name).
     static bool shows(engine::Button* button, const std::string& name) { return button->showsPicture(name); }
 
-    int clicks() const {
+    // How often the effect `name` (a bare file name) has played.
+    int played(const std::string& name) const {
         int count = 0;
-        for (const std::string& effect : headless.getAudio()->playedEffects()) count += effect.ends_with("click.ogg");
+        for (const std::string& effect : headless.getAudio()->playedEffects()) count += effect.ends_with(name);
         return count;
     }
+    int clicks() const { return played("click.ogg"); }
 
     // Calls of `method` on the Java class `className`, in order.
     std::vector<engine::JavaCall> calls(const std::string& className, const std::string& method) const {
@@ -80,6 +82,14 @@ protected:
             if (call.className == className && call.methodName == method) found.push_back(call);
         }
         return found;
+    }
+    // The AdMob calls so far, by method name, in order.
+    std::vector<std::string> adCalls() const {
+        std::vector<std::string> names;
+        for (const auto& call : bridge.calls()) {
+            if (call.className == JavaClasses::kAdMob) names.push_back(call.methodName);
+        }
+        return names;
     }
     // The screens reported to analytics, in order.
     std::vector<std::string> trackedViews() const {
