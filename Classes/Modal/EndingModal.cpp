@@ -19,13 +19,6 @@ constexpr float kCardLift = 100;    // the card's centre above the screen's midd
 constexpr float kOkBelowCard = 74;  // OK's centre under the card's bottom edge
 }  // namespace layout
 
-namespace {
-std::string presentLine(const std::string& name) {
-    std::string line = TextBoxes::kPresentLineFormat;
-    return line.replace(line.find("%s"), 2, name);
-}
-}  // namespace
-
 std::string EndingModal::pictureName(int charaId, ContrioGrade grade) {
     char name[64];
     const std::string letter = Const::convertContrioGradeToString(grade);
@@ -52,7 +45,7 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     auto found = stage.result.find(grade);
     auto* text = ModalCard::textLabel(found == stage.result.end() ? "" : found->second,
                                       TextBoxes::endingText(cardSize.width));
-    auto* presentLabel = ModalCard::textLabel(presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
+    auto* presentLabel = ModalCard::textLabel(TextBoxes::presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
     okButton = GameButton::create("ending_btn_ok.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         hide();

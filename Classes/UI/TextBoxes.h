@@ -1,6 +1,8 @@
 #pragma once
 // The font, the text colours and the label settings of every text box whose
 // fit the script checker measures; the views build their labels from these.
+#include <string>
+
 namespace TextBoxes {
 
 constexpr const char* kFont = "rounded-mplus-1m-bold.ttf";
@@ -65,6 +67,11 @@ constexpr float kEndingSideMargin = 40;
 constexpr float kEndingPictureTop = 10, kEndingTextGap = 17, kEndingPresentBottom = 10;
 // The present line; %s is the present's name.
 constexpr const char* kPresentLineFormat = "见面会场收到了「%s」。";
+// The present line naming `presentName`, as the card shows it and the checker measures it.
+inline std::string presentLine(const std::string& presentName) {
+    std::string line = kPresentLineFormat;
+    return line.replace(line.find("%s"), 2, presentName);
+}
 constexpr Box endingText(float cardWidth) { return {25, cardWidth - kEndingSideMargin, 32, false}; }
 constexpr Box endingPresent(float cardWidth) { return {23, cardWidth - kEndingSideMargin, 0, false}; }
 
