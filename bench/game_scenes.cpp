@@ -22,10 +22,7 @@
 // SDL + GL ES window, which is also its start-up floor.
 #include "bench/game_scenes.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -40,7 +37,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,6 +59,7 @@
 #include "Util/UtilSeedClock.h"
 #include "Util/TransitionJumpZoomPush.h"
 #include "bench/alloc_count.h"
+#include "bench/child_runs.h"
 #include "bench/render_bench.h"
 #include "bench/startup_bench.h"
 #include "engine/action/Actions.h"
@@ -77,8 +74,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
-
-extern char** environ;
 
 using namespace engine;
 
@@ -574,12 +569,6 @@ struct Measured {
     double drawCalls = 0, quads = 0, allocations = 0, microseconds = 0;
 };
 
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 // Means per frame over `frames` frames; only the step itself is counted,
 // not the scripted input or restarts before it.
 Measured measure(GameBench& bench, int frames) {
@@ -588,9 +577,9 @@ Measured measure(GameBench& bench, int frames) {
     for (int f = 0; f < frames; ++f) {
         bench.prepareFrame();
         const std::uint64_t before = bench::allocationCount();
-        const double start = processSeconds();
+        const double start = bench::processSeconds();
         Director::getInstance()->mainLoop(kDt);
-        m.microseconds += (processSeconds() - start) * 1e6;
+        m.microseconds += (bench::processSeconds() - start) * 1e6;
         m.allocations += double(bench::allocationCount() - before);
         m.drawCalls += stats.drawCalls;
         m.quads += stats.quads;
@@ -630,54 +619,13 @@ std::size_t pictureBytesOnScreen() {
     return bytes;
 }
 
-// Peak resident size (kB) of `argv` run to its end; -1 when it failed.
-long peakKbOfRun(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&quiet);
-    if (spawned != 0) return -1;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return usage.ru_maxrss;
-}
-
-double callgrindTotal(const std::string& options, const std::string& command, const std::string& tag);
-
 // Instructions per frame of the game scene `name` under callgrind, counting
 // the measured steps alone (the scene's building and scripted input are left
 // out, whatever they cost); -1 when the run failed.
 double countedInstructionsPerFrame(const std::string& self, const std::string& name, int frames) {
-    const double total = callgrindTotal("--collect-atstart=no", "'" + self + "' --scene '" + name + "' --frames " +
-                                                                    std::to_string(frames), name);
+    const double total = bench::callgrindTotal(
+        "--collect-atstart=no", "'" + self + "' --scene '" + name + "' --frames " + std::to_string(frames), name);
     return total < 0 ? -1 : total / frames;
-}
-
-// Instructions callgrind counts for `command` (with `options`); -1 when it failed.
-double callgrindTotal(const std::string& options, const std::string& command, const std::string& tag) {
-    const std::string out = "/tmp/contrio_bench_game_callgrind." + std::to_string(getpid()) + "." + tag;
-    const std::string run = "valgrind --tool=callgrind " + options + " --callgrind-out-file=" + out + " " + command +
-                             " >/dev/null 2>&1";
-    if (std::system(run.c_str()) != 0) return -1;
-    std::FILE* in = std::fopen(out.c_str(), "r");
-    if (!in) return -1;
-    double total = -1;
-    char line[512];
-    while (std::fgets(line, sizeof line, in)) {
-        if (std::strncmp(line, "summary:", 8) == 0 || std::strncmp(line, "totals:", 7) == 0) {
-            total = std::atof(std::strchr(line, ':') + 1);
-        }
-    }
-    std::fclose(in);
-    std::remove(out.c_str());
-    return total;
 }
 
 Memory memoryOf(const std::string& self, const std::string& name) {
@@ -706,19 +654,6 @@ const std::string& quitScript() {
     return path;
 }
 
-double secondsOfRun(std::vector<std::string> args) {
-    timespec start{}, end{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (peakKbOfRun(std::move(args)) < 0) return -1;
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 // The real program up to its first title frame: a script that quits after
 // that frame (no screenshot written), against the bare SDL + GL ES window;
 // instructions of the whole runs, and wall time of pairs run in turn.
@@ -728,11 +663,11 @@ void printStartupToTitle(bool counted) {
     const std::string shot = "/tmp/contrio_bench_startup_shot_" + std::to_string(getpid()) + ".png";
     const std::vector<std::string> game = {BENCH_GAME_PROGRAM, "--script", script};
     const std::vector<std::string> bare = {BENCH_BARE_WINDOW_PROGRAM};
-    secondsOfRun(game);
-    secondsOfRun(bare);
+    bench::runQuietly(game);
+    bench::runQuietly(bare);
     std::vector<double> ratios, games, bares;
     for (int i = 0; i < 15; ++i) {
-        const double g = secondsOfRun(game), b = secondsOfRun(bare);
+        const double g = bench::runQuietly(game).seconds, b = bench::runQuietly(bare).seconds;
         if (g < 0 || b < 0) break;
         games.push_back(g);
         bares.push_back(b);
@@ -741,15 +676,15 @@ void printStartupToTitle(bool counted) {
     std::printf("\nStart-up to the first title frame (the program with a script that quits after it):\n");
     if (!ratios.empty()) {
         std::printf("  wall time, %zu pairs in turn: %.3f s against %.3f s for the bare window, %.2f x (median of pairs)\n",
-                    ratios.size(), median(games), median(bares), median(ratios));
+                    ratios.size(), bench::median(games), bench::median(bares), bench::median(ratios));
     }
     if (counted) {
         double totals[3] = {-1, -1, -1};
         std::thread runs[3] = {
-            std::thread([&] { totals[0] = callgrindTotal("", "'" + game[0] + "' --script " + script, "start-game"); }),
-            std::thread([&] { totals[1] = callgrindTotal("", "'" + bare[0] + "'", "start-bare"); }),
+            std::thread([&] { totals[0] = bench::callgrindTotal("", "'" + game[0] + "' --script " + script, "start-game"); }),
+            std::thread([&] { totals[1] = bench::callgrindTotal("", "'" + bare[0] + "'", "start-bare"); }),
             std::thread([&] {
-                totals[2] = callgrindTotal("", "'" + game[0] + "' --screenshot " + shot + " --after 0", "start-shot");
+                totals[2] = bench::callgrindTotal("", "'" + game[0] + "' --screenshot " + shot + " --after 0", "start-shot");
             })};
         for (std::thread& run : runs) run.join();
         if (totals[0] > 0 && totals[1] > 0) {
@@ -771,7 +706,7 @@ namespace bench {
 int runGameSceneMode(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--game-table") == 0) {
         printGameSceneTable(std::filesystem::read_symlink("/proc/self/exe").string());
-        printStartupComparison(15);
+        printStartupComparison(kDefaultStartupPairs);
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--draws") == 0) {
@@ -843,7 +778,7 @@ void printGameSceneTable(const std::string& self) {
 
     // The framework's empty scene and raw-quad floor, counted in this run too.
     double emptyInstructions = -1, quadsInstructions = -1;
-    const bool counted = std::system("valgrind --version >/dev/null 2>&1") == 0;
+    const bool counted = valgrindInstalled();
     if (counted) {
         std::vector<std::function<void()>> jobs;
         jobs.push_back([&] { emptyInstructions = countedInstructionsPerFrame(self, "game-empty", 600); });
@@ -908,8 +843,8 @@ void printGameSceneTable(const std::string& self) {
     printMemory("title", title);
     for (std::size_t i = 0; i < rows.size(); i += 2) printMemory(rows[i].name, rows[i].memory);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const long game = peakKbOfRun({BENCH_GAME_PROGRAM, "--script", quitScript()});
-    const long bare = peakKbOfRun({BENCH_BARE_WINDOW_PROGRAM});
+    const long game = runQuietly({BENCH_GAME_PROGRAM, "--script", quitScript()}).peakKb;
+    const long bare = runQuietly({BENCH_BARE_WINDOW_PROGRAM}).peakKb;
     if (game > 0 && bare > 0) {
         std::printf("real program to its first title frame on GL: peak %.1f MB, bare SDL + GL ES window %.1f MB;\n"
                     "  the %.1f MB between them against the title's %.1f MB of textures: %.2f x\n",

@@ -20,13 +20,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <random>
 #include <string>
 
 #include "bench/alloc_count.h"
+#include "bench/child_runs.h"
 
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
@@ -197,12 +195,6 @@ private:
     float step_ = 0;
 };
 
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
 }  // namespace
 
 namespace bench {
@@ -282,20 +274,10 @@ namespace bench {
 
 // Instructions per frame of `scene` under callgrind: (frames - no frames) / frames.
 double instructionsPerFrame(const std::string& self, const char* scene, int frames) {
-    auto run = [&](int n) -> double {
-        const std::string out = "/tmp/contrio_bench_callgrind." + std::string(scene) + "." + std::to_string(n);
-        const std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out +
-                                    " --toggle-collect='engine::Director::mainLoop(float)' '" + self + "' --scene " +
-                                    scene + " --frames " + std::to_string(n) + " >/dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return -1;
-        std::ifstream in(out);
-        std::string line;
-        double total = -1;
-        while (std::getline(in, line)) {
-            if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0) total = std::atof(line.c_str() + line.find(':') + 1);
-        }
-        std::remove(out.c_str());
-        return total;
+    auto run = [&](int n) {
+        return callgrindTotal("--toggle-collect='engine::Director::mainLoop(float)'",
+                              "'" + self + "' --scene " + scene + " --frames " + std::to_string(n),
+                              "render-" + std::string(scene) + "." + std::to_string(n));
     };
     const double without = run(0), with = run(frames);
     return without < 0 || with < 0 ? -1 : (with - without) / frames;
@@ -320,7 +302,7 @@ void printRenderTable(const std::string& self, int rounds, int framesPerRound) {
             last[kind] = scene.stats();
         }
     }
-    const bool counted = std::system("valgrind --version >/dev/null 2>&1") == 0;
+    const bool counted = valgrindInstalled();
     double instructions[kSceneCount];
     for (int kind = 0; kind < kSceneCount; ++kind) instructions[kind] = counted ? instructionsPerFrame(self, kSceneNames[kind], 600) : -1;
     const double frames = double(rounds) * framesPerRound;
