@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "UI/UIEndingListNode.h"
+
 UIPresent* UIPresent::create(int stageId, ContrioGrade grade) {
     auto* present = new UIPresent();
     return engine::autoreleaseIfBuilt(present, present->initPresent(stageId, grade));
@@ -21,8 +23,7 @@ bool UIPresent::initPresent(int stageId, ContrioGrade grade) {
 std::vector<ContrioGrade> UIPresent::collectedGrades(const engine::ValueMap& hasPresents) {
     std::vector<ContrioGrade> grades;
     for (ContrioGrade grade : Const::getAlignmentPresents()) {
-        auto found = hasPresents.find(Const::convertContrioGradeToString(grade));
-        if (found != hasPresents.end() && found->second.asBool()) grades.push_back(grade);
+        if (EndingCollection::isCollected(hasPresents, grade)) grades.push_back(grade);
     }
     return grades;
 }
