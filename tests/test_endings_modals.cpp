@@ -26,13 +26,7 @@ using engine::Vec2;
 constexpr float kFrame = 1.0f / 60;
 
 // The labels directly under `node`, in the order they were added.
-std::vector<engine::Label*> labelsOf(engine::Node* node) {
-    std::vector<engine::Label*> labels;
-    for (engine::Node* child : node->getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child)) labels.push_back(label);
-    }
-    return labels;
-}
+std::vector<engine::Label*> labelsOf(engine::Node* node) { return engine::childrenOfType<engine::Label>(node); }
 
 // Hears every delegate call and notes whether the modal was still attached.
 class Listener : public EndingModalDelegate,
@@ -80,9 +74,7 @@ protected:
     }
     template <class M>
     int countOnScene() const {
-        int count = 0;
-        for (engine::Node* child : scene->getChildren()) count += dynamic_cast<M*>(child) != nullptr;
-        return count;
+        return static_cast<int>(engine::childrenOfType<M>(scene).size());
     }
 
     engine::Scene* scene = nullptr;

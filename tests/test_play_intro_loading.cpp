@@ -35,11 +35,7 @@ protected:
     }
 
     static std::vector<engine::Label*> labels(engine::Node* layer) {
-        std::vector<engine::Label*> found;
-        for (engine::Node* child : layer->getChildren()) {
-            if (auto* label = dynamic_cast<engine::Label*>(child)) found.push_back(label);
-        }
-        return found;
+        return engine::childrenOfType<engine::Label>(layer);
     }
     void runIntro(int contrioId) { run(BeforePlayScene::createScene(contrioId)); }
 };

@@ -70,11 +70,7 @@ protected:
     }
     // The modal's buttons, in the order they were added.
     static std::vector<engine::Button*> buttons(engine::Node* modal) {
-        std::vector<engine::Button*> found;
-        for (engine::Node* child : modal->getChildren()) {
-            if (auto* button = dynamic_cast<engine::Button*>(child)) found.push_back(button);
-        }
-        return found;
+        return engine::childrenOfType<engine::Button>(modal);
     }
     static engine::Button* button(engine::Node* modal, const std::string& picture) {
         for (engine::Button* candidate : buttons(modal)) {

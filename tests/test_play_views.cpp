@@ -29,6 +29,7 @@
 #include "engine/app/HeadlessApp.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "support/RenderTestSupport.h"
@@ -52,15 +53,6 @@ Sprite* picture(const Node* parent, const std::string& name) {
         if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) return sprite;
     }
     return nullptr;
-}
-
-template <class T>
-std::vector<T*> childrenOf(const Node* parent) {
-    std::vector<T*> found;
-    for (Node* child : parent->getChildren()) {
-        if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-    }
-    return found;
 }
 
 void expectNear(Vec2 actual, Vec2 expected, const std::string& what) {
@@ -412,7 +404,7 @@ TEST_F(PlayViews, BalloonLabelWrapsInsideThePictureAndGrowsBothWays) {
         UIFukidashiNode* balloon = UIFukidashiNode::create(text, UIFukidashiNode::Center);
         ASSERT_NE(balloon, nullptr);
         const engine::Size size = balloon->getContentSize();
-        auto labels = childrenOf<engine::Label>(balloon);
+        auto labels = engine::childrenOfType<engine::Label>(balloon);
         ASSERT_EQ(labels.size(), 1u);
         const engine::Label* label = labels[0];
         EXPECT_EQ(label->getString(), text);
@@ -467,7 +459,7 @@ TEST_F(PlayViews, StageShowsTheCollectedPropsAtTheirPlaces) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(set->getContentSize(), picture(set, "stage_bg_0.png")->getContentSize());
 
-    auto props = childrenOf<UIPresent>(set);
+    auto props = engine::childrenOfType<UIPresent>(set);
     ASSERT_EQ(props.size(), 2u);
     for (ContrioGrade grade : {ContrioGrade::S, ContrioGrade::B}) {
         const std::string name = "contrio_0_p_" + Const::convertContrioGradeToString(grade) + ".png";
@@ -483,7 +475,7 @@ TEST_F(PlayViews, StageShowsTheCollectedPropsAtTheirPlaces) {
         stage.id = 2;
         return stage;
     }()));
-    EXPECT_TRUE(childrenOf<UIPresent>(bare).empty());
+    EXPECT_TRUE(engine::childrenOfType<UIPresent>(bare).empty());
 }
 
 TEST_F(PlayViews, StageLeavesOutAPropWhosePlaceIsNotOnTheSet) {
@@ -497,7 +489,7 @@ TEST_F(PlayViews, StageLeavesOutAPropWhosePlaceIsNotOnTheSet) {
     testsupport::LogCapture log;
     UIPlayStage* set = add(UIPlayStage::create(engine::Size(640, 1136), stage0()));
     ASSERT_NE(set, nullptr);
-    auto props = childrenOf<UIPresent>(set);
+    auto props = engine::childrenOfType<UIPresent>(set);
     ASSERT_EQ(props.size(), 1u);
     EXPECT_EQ(props[0]->getLocalZOrder(), UIPlayStage::kZIndex[9]);
     EXPECT_EQ(log.count("has no place"), 2);

@@ -72,11 +72,7 @@ protected:
     }
 
     static std::vector<UIIconEnding*> iconsOf(UIEndingListNode* list) {
-        std::vector<UIIconEnding*> icons;
-        for (engine::Node* child : list->getChildren().at(0)->getChildren()) {
-            if (auto* icon = dynamic_cast<UIIconEnding*>(child)) icons.push_back(icon);
-        }
-        return icons;
+        return engine::childrenOfType<UIIconEnding>(list->getChildren().at(0));
     }
 
     static void collectEverythingBut(int stageId, ContrioGrade missing) {
@@ -220,9 +216,7 @@ TEST_F(ResultSceneTest, RepeatedGradeRecordsNothingNewEvenWithTheCollectionCompl
     EXPECT_TRUE(UserDataManager::isAllClear());
     EXPECT_EQ(trackedEvents(), std::vector<std::string>{});
     auto* set = onScene<UIPlayStage>();
-    int props = 0;
-    for (engine::Node* child : set->getChildren()) props += dynamic_cast<UIPresent*>(child) != nullptr;
-    EXPECT_EQ(props, 3);
+    EXPECT_EQ(engine::childrenOfType<UIPresent>(set).size(), 3u);
 
     closeEnding();
     EXPECT_EQ(trackedEvents(), std::vector<std::string>{"Stage 5/礼物获得数/3/0"});

@@ -29,8 +29,18 @@ T* firstOfType(Node* root) {
     return found.empty() ? nullptr : found.front();
 }
 
-// The first child of `parent` (children only, not deeper) of type T, or nullptr; a
-// scene's game layer is one.
+// The children of `parent` (not deeper) of type T, in the order they were added.
+template <class T>
+std::vector<T*> childrenOfType(const Node* parent) {
+    std::vector<T*> found;
+    for (Node* child : parent->getChildren()) {
+        if (auto* hit = dynamic_cast<T*>(child)) found.push_back(hit);
+    }
+    return found;
+}
+
+// The first child of `parent` (not deeper) of type T, or nullptr; a scene's
+// game layer is one.
 template <class T>
 T* childOfType(const Node* parent) {
     if (!parent) return nullptr;
