@@ -48,6 +48,18 @@ bool allOpaque(const std::vector<uint8_t>& rgba) {
     return true;
 }
 
+// The picture at `path` again, premultiplied, when it still has the size it
+// was first read with; false, and one log line, when not.
+bool readAgain(const std::string& path, int width, int height, Image& picture) {
+    if (!picture.decode(FileUtils::getInstance()->getStringFromFile(path)) || picture.width != width ||
+        picture.height != height) {
+        log("texture file changed or vanished: %s", path.c_str());
+        return false;
+    }
+    picture.premultiplyAlpha();
+    return true;
+}
+
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(Image image, bool imageIsPremultiplied) {
@@ -123,21 +135,15 @@ void Texture2D::blit(const Image& block, int x, int y) {
 void Texture2D::rebuildPage() {
     pixels_.clear();
     pendingRegions_.clear();
-    FileUtils* files = FileUtils::getInstance();
     for (const PagePicture& placed : pagePictures_) {
         Image picture;
-        if (!picture.decode(files->getStringFromFile(placed.path)) || picture.width != placed.width ||
-            picture.height != placed.height) {
-            log("texture file changed or vanished: %s", placed.path.c_str());
-            continue;  // drawn transparent
-        }
-        picture.premultiplyAlpha();
+        if (!readAgain(placed.path, placed.width, placed.height, picture)) continue;  // drawn transparent
         blit(extruded(picture, placed.padding), placed.x - placed.padding, placed.y - placed.padding);
     }
 }
 
 Rect Texture2D::uvFor(const Rect& texels) const {
-    const Texture2D& device = page_ ? *page_ : *this;
+    const Texture2D& device = deviceSide();
     const float w = float(device.width_), h = float(device.height_);
     return Rect((float(pageX_) + texels.origin.x) / w, (float(pageY_) + texels.origin.y) / h, texels.size.width / w,
                 texels.size.height / h);
@@ -185,13 +191,8 @@ void Texture2D::setLinearFilter(bool linear) {
 }
 
 bool Texture2D::reloadPixels() {
-    FileUtils* files = FileUtils::getInstance();
     Image image;
-    if (!image.decode(files->getStringFromFile(path_)) || image.width != width_ || image.height != height_) {
-        log("texture file changed or vanished: %s", path_.c_str());
-        return false;
-    }
-    image.premultiplyAlpha();
+    if (!readAgain(path_, width_, height_, image)) return false;
     pixels_ = std::move(image.rgba);
     return true;
 }
