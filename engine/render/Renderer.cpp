@@ -424,7 +424,7 @@ Renderer::TargetState& Renderer::openTargetState() {
 
 void Renderer::applyViewport(const TargetState& state) { device_->setViewport(state.viewport, state.designArea); }
 
-void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor) {
+Renderer::TargetState& Renderer::openTarget(RenderTexture& target) {
     flush();
     const DeviceTarget device = target.prepareTarget(*this);
     TargetState& state = openTargetState();
@@ -432,6 +432,11 @@ void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clea
     state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
     state.designArea = target.getDesignArea();
     state.visibleAreas.push_back(state.designArea);
+    return state;
+}
+
+void Renderer::pushTarget(RenderTexture& target, bool clear, const Color4F& clearColor) {
+    TargetState& state = openTarget(target);
     bindTarget(state.target);
     applyViewport(state);
     device_->clear(clearColor, clear, true, nullptr);
@@ -448,8 +453,7 @@ void CaptureRecord::clear() {
 
 bool CaptureRecord::drawsTheSameAs(const CaptureRecord& other) const {
     return target == other.target && targetRevision == other.targetRevision && rendererSerial == other.rendererSerial &&
-           clearColor.r == other.clearColor.r && clearColor.g == other.clearColor.g &&
-           clearColor.b == other.clearColor.b && clearColor.a == other.clearColor.a && commands == other.commands &&
+           clearColor == other.clearColor && commands == other.commands &&
            indices == other.indices && vertices.size() == other.vertices.size() &&
            std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), [](const Vertex& a, const Vertex& b) {
                return a.position == b.position && a.color == b.color && a.texCoord == b.texCoord;
@@ -457,19 +461,14 @@ bool CaptureRecord::drawsTheSameAs(const CaptureRecord& other) const {
 }
 
 void Renderer::beginCapture(RenderTexture& target, CaptureRecord& last) {
-    flush();
-    const DeviceTarget device = target.prepareTarget(*this);
-    if (captureScratch_.size() <= targetDepth_) captureScratch_.resize(targetDepth_ + 1);
-    CaptureRecord& recording = captureScratch_[targetDepth_];
+    const std::size_t depth = targetDepth_;
+    TargetState& state = openTarget(target);
+    if (captureScratch_.size() <= depth) captureScratch_.resize(depth + 1);
+    CaptureRecord& recording = captureScratch_[depth];
     recording.clear();
     recording.target = target.getTexture();
     recording.targetRevision = target.getTexture()->getRevision();
     recording.rendererSerial = serial_;
-    TargetState& state = openTargetState();
-    state.target = device;
-    state.viewport = PixelRect{0, 0, target.getPixelsWide(), target.getPixelsHigh()};
-    state.designArea = target.getDesignArea();
-    state.visibleAreas.push_back(state.designArea);
     state.recording = &recording;
     state.last = &last;
     state.captured = &target;

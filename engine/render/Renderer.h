@@ -199,6 +199,8 @@ private:
     PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;
     // A cleared state on top of the target stack.
     TargetState& openTargetState();
+    // After a flush, a state on top of the stack drawing into all of `target` (not bound yet).
+    TargetState& openTarget(RenderTexture& target);
     TargetState& top() { return targetStates_[targetDepth_ - 1]; }
     const TargetState& top() const { return targetStates_[targetDepth_ - 1]; }
 
