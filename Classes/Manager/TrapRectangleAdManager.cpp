@@ -90,5 +90,5 @@ double TrapRectangleAdManager::getDelayTime(const std::string& name) const {
     return 0.3;
 }
 
-double TrapRectangleAdManager::getDelayTimeOnClearModal() const { return getDelayTime("on_clocks_clear_modal"); }
-double TrapRectangleAdManager::getDelayTimeOnGameOverModal() const { return getDelayTime("on_clocks_gameover_modal"); }
+double TrapRectangleAdManager::getDelayTimeOnClearModal() const { return getDelayTime(kClearModalClock); }
+double TrapRectangleAdManager::getDelayTimeOnGameOverModal() const { return getDelayTime(kGameOverModalClock); }

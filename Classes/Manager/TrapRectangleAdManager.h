@@ -8,6 +8,10 @@
 
 class TrapRectangleAdManager {
 public:
+    // The names the press times of the clear and the game-over modal are kept under.
+    static constexpr const char* kClearModalClock = "on_clocks_clear_modal";
+    static constexpr const char* kGameOverModalClock = "on_clocks_gameover_modal";
+
     static TrapRectangleAdManager* getInstance();
 
     // Every third call answers true (counter "rectangle_full_count", flushed);

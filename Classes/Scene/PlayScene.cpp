@@ -70,9 +70,6 @@ constexpr const char* kPlayEffects[] = {SoundConst::SeBad,     SoundConst::SeBak
                                         SoundConst::SeClear,   SoundConst::SeGayagaya, SoundConst::SeOoo,
                                         SoundConst::SeZawazawa};
 
-constexpr const char* kClearModalClock = "on_clocks_clear_modal";
-constexpr const char* kGameOverModalClock = "on_clocks_gameover_modal";
-
 engine::Scheduler* scheduler() { return engine::Director::getInstance()->getScheduler(); }
 
 void replaceScene(engine::Scene* scene) { engine::Director::getInstance()->replaceScene(scene); }
@@ -498,7 +495,7 @@ void PlayScene::didShowBtn_ClearModalDelegate() {
 
 void PlayScene::didSelectOk_ClearModalDelegate() {
     stopRectangleFullScreenAdModal();
-    TrapRectangleAdManager::getInstance()->stopMeasurement(kClearModalClock);
+    TrapRectangleAdManager::getInstance()->stopMeasurement(TrapRectangleAdManager::kClearModalClock);
     replaceScene(ResultScene::createScene(stageData.id, stageData.comments[commentIndex].resultKey));
 }
 
@@ -506,13 +503,13 @@ void PlayScene::didSelectRetry_GameOverModalDelegate() {
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(stageData.id), GAEventAction::Retry, GAEventLabel::GameOver,
                                 0);
     stopRectangleFullScreenAdModal();
-    TrapRectangleAdManager::getInstance()->stopMeasurement(kGameOverModalClock);
+    TrapRectangleAdManager::getInstance()->stopMeasurement(TrapRectangleAdManager::kGameOverModalClock);
     replaceScene(engine::TransitionCrossFade::create(layout::kRetryFadeSeconds, LoadingScene::createScene(stageData.id)));
 }
 
 void PlayScene::didSelectBack_GameOverModalDelegate() {
     stopRectangleFullScreenAdModal();
-    TrapRectangleAdManager::getInstance()->stopMeasurement(kGameOverModalClock);
+    TrapRectangleAdManager::getInstance()->stopMeasurement(TrapRectangleAdManager::kGameOverModalClock);
     replaceScene(backToStageList());
 }
 
