@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "Driver.h"
 #include "Modal/ContrioDetailModal.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/LoadingScene.h"
@@ -89,21 +90,10 @@ protected:
         return change;
     }
 
-    // The button showing `picture` in the running scene, when it stands still
-    // on screen and can be touched.
-    static engine::Button* readyButton(const std::string& picture) {
-        for (engine::Button* button : all<engine::Button>(runningScene())) {
-            if (shows(button, picture) && button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
-                button->containsWorldPoint(centreOf(button))) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
     // Taps the first of `pictures` that stands ready; true when it tapped.
     bool tapReadyButton(const std::vector<std::string>& pictures) {
         for (const std::string& picture : pictures) {
-            if (engine::Button* button = readyButton(picture)) {
+            if (engine::Button* button = autoplay::Driver::readyButton(runningScene(), picture)) {
                 headless.tap(centreOf(button));
                 return true;
             }
