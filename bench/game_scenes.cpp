@@ -71,6 +71,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/ui/Button.h"
@@ -218,22 +219,10 @@ private:
     std::vector<RefPtr<Texture2D>> textures_;
 };
 
+// The running scene's game layer of type T, or nullptr.
 template <class T>
 T* runningLayer() {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<T*>(child)) return layer;
-    }
-    return nullptr;
-}
-
-template <class T>
-T* childOf(Node* parent) {
-    for (Node* child : parent->getChildren()) {
-        if (auto* hit = dynamic_cast<T*>(child)) return hit;
-    }
-    return nullptr;
+    return childOfType<T>(Director::getInstance()->getRunningScene());
 }
 
 // A game screen on a headless director with the recording device, the
@@ -486,7 +475,7 @@ public:
             if (!stages[i].isInfeed && stages[i].unlocked) top = int(i);
         }
         list->showModel(top);
-        modal_ = childOf<ContrioDetailModal>(list);
+        modal_ = childOfType<ContrioDetailModal>(list);
         if (!modal_) {
             std::fprintf(stderr, "detail bench: no card\n");
             std::exit(3);
