@@ -303,10 +303,7 @@ bool ContrioDataManager::getAlreadySelectedOption(int id, int commentId, int opt
 }
 
 std::string ContrioDataManager::presentsFilePath(int id) const {
-    const std::string writable = engine::FileUtils::getInstance()->getWritablePath();
-    char text[64];
-    std::snprintf(text, sizeof text, "contrio_%d.plist", id);
-    return writable + text;
+    return engine::FileUtils::getInstance()->getWritablePath() + format("contrio_%d.plist", id);
 }
 
 engine::ValueMap ContrioDataManager::getHasPresents(int id) {
