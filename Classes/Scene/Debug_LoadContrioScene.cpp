@@ -1,7 +1,5 @@
 #include "Scene/Debug_LoadContrioScene.h"
 
-#include <cstdio>
-
 #include "BuildSettings.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/PresentDataManager.h"

@@ -31,7 +31,6 @@ public:
     const std::vector<Contrio>& getStages() const { return stages; }
     const std::vector<ContrioCellLayer*>& getCells() const { return cells; }
     engine::ScrollView* getScrollView() const { return scrollView; }
-    engine::Node* getHeader() const { return header; }
 
 protected:
     SelectContrioScene();
