@@ -80,12 +80,11 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
-    // The renderer frames are drawn with; without one frames are not drawn.
     // A node drawn over every scene each frame (developer aids); it takes no
     // touches and runs no actions. nullptr removes it.
     void setOverlay(Node* overlay);
-    Node* getOverlay() const { return overlay_.get(); }
 
+    // The renderer frames are drawn with; without one frames are not drawn.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
 

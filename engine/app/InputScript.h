@@ -46,8 +46,6 @@ public:
     void beforeFrame(double dt);
     // A quit command was reached, or every command has run.
     bool isFinished() const;
-    // Game time played so far, in seconds.
-    double getTime() const { return now_; }
 
 private:
     void runDue(double frameEnd);
