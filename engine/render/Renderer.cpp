@@ -153,13 +153,9 @@ Image Renderer::readFramebuffer() {
     if (device_->readPixels(PixelRect{0, 0, width, height}, pixels) && pixels.size() == std::size_t(width) * height * 4) {
         // Bottom row first as read: turned over in place rather than copied into a second frame-sized buffer.
         const std::size_t row = std::size_t(width) * 4;
-        std::vector<uint8_t> spare(row);
         for (int y = 0; y < height / 2; ++y) {
             uint8_t* top = pixels.data() + row * y;
-            uint8_t* bottom = pixels.data() + row * (height - 1 - y);
-            std::copy_n(top, row, spare.data());
-            std::copy_n(bottom, row, top);
-            std::copy_n(spare.data(), row, bottom);
+            std::swap_ranges(top, top + row, pixels.data() + row * (height - 1 - y));
         }
         image.width = width;
         image.height = height;
