@@ -295,7 +295,7 @@ void Autoplay::checkProps(UIPlayStage* set, int stage, const std::set<ContrioGra
         return;
     }
     const float width = engine::Director::getInstance()->getVisibleSize().width;
-    std::vector<UIPresent*> props = Driver::all<UIPresent>(set);
+    std::vector<UIPresent*> props = engine::allOfType<UIPresent>(set);
     for (ContrioGrade grade : kGrades) {
         char name[48];
         std::snprintf(name, sizeof name, "contrio_%d_p_%s.png", stage, letter(grade).c_str());
@@ -429,7 +429,7 @@ bool Autoplay::openStageFromList(int stage) {
         driver_->until([&] { return view->getGlideSpeed() == 0; }, kScreenPatience);
     }
     driver_->tap(cell->convertToWorldSpace(Vec2(0, 0)));
-    ContrioDetailModal* card = Driver::find<ContrioDetailModal>(list);
+    ContrioDetailModal* card = engine::firstOfType<ContrioDetailModal>(list);
     if (!card) {
         fault(stage, "a tap on its cell opened no card");
         return false;
@@ -537,11 +537,11 @@ bool Autoplay::playScene(const Run& run) {
     };
     auto player = [&] {
         if (Driver::screen() != scene) return;
-        if (auto* ad = Driver::find<TrapRectangleAdModal>(play)) {
+        if (auto* ad = engine::firstOfType<TrapRectangleAdModal>(play)) {
             if (driver_->tapButton(ad, "ra_btn_close.png")) phase("full-screen-ad", id);
             return;
         }
-        if (auto* clear = Driver::find<ClearModal>(play)) {
+        if (auto* clear = engine::firstOfType<ClearModal>(play)) {
             if (!sawClear) {
                 sawClear = true;
                 expectView(GAScreen::Clear);
@@ -552,7 +552,7 @@ bool Autoplay::playScene(const Run& run) {
             }
             return;
         }
-        if (auto* over = Driver::find<GameOverModal>(play)) {
+        if (auto* over = engine::firstOfType<GameOverModal>(play)) {
             if (!sawGameOver) {
                 sawGameOver = true;
                 expectView(GAScreen::GameOver);
@@ -644,7 +644,7 @@ bool Autoplay::visitResult(const Run& run) {
         fault(id, name + ": the result " + (expectAllClear ? "misses" : "claims") + " the all-clear with " +
                       std::to_string(expected.presentCount()) + " presents");
     }
-    checkProps(Driver::find<UIPlayStage>(result), id, before.presents[id], "result");
+    checkProps(engine::firstOfType<UIPlayStage>(result), id, before.presents[id], "result");
     if (options_.diskFull) {
         // Writes fail: what did not land must have been reported.
         const StoredProgress stored = readStoredProgress(writableFolder(), stages_);
@@ -667,29 +667,29 @@ bool Autoplay::visitResult(const Run& run) {
 
     bool sawTutorial = false, sawFinal = false, checkedEnding = false;
     auto closeModals = [&] {
-        if (auto* ending = Driver::find<EndingModal>(result)) {
+        if (auto* ending = engine::firstOfType<EndingModal>(result)) {
             if (!checkedEnding) {
                 checkedEnding = true;
                 char picture[64];
                 std::snprintf(picture, sizeof picture, "chara_%d_ending_%s.png", stages_[id].charaId,
                               letter(run.grade).c_str());
-                const auto sprites = Driver::all<engine::Sprite>(ending);
+                const auto sprites = engine::allOfType<engine::Sprite>(ending);
                 if (std::none_of(sprites.begin(), sprites.end(), [&](auto* s) { return pictureOf(s) == picture; })) {
                     fault(id, name + ": the ending card does not show " + picture);
                 }
             }
             driver_->tapButton(ending, "ending_btn_ok.png");
-        } else if (auto* text = Driver::find<SimpleModal>(result)) {
+        } else if (auto* text = engine::firstOfType<SimpleModal>(result)) {
             sawTutorial = true;
             driver_->tapButton(text, "modal_btn_ok.png");
-        } else if (auto* final = Driver::find<FinalModal>(result)) {
+        } else if (auto* final = engine::firstOfType<FinalModal>(result)) {
             sawFinal = true;
             driver_->tapButton(final, "final_btn_ok.png");
         }
     };
     auto settled = [&] {
-        if (!result->getIsDrawn() || Driver::find<EndingModal>(result) || Driver::find<SimpleModal>(result) ||
-            Driver::find<FinalModal>(result)) {
+        if (!result->getIsDrawn() || engine::firstOfType<EndingModal>(result) ||
+            engine::firstOfType<SimpleModal>(result) || engine::firstOfType<FinalModal>(result)) {
             return false;
         }
         for (const char* picture : {"result_btn_tw.png", "result_btn_retry.png", "result_btn_back.png"}) {
@@ -788,13 +788,15 @@ bool Autoplay::goHomeAndSeeAllClear() {
     }
     FinalModal* final = nullptr;
     if (!driver_->until(
-            [&] { return (final = Driver::find<FinalModal>(title)) && Driver::readyButton(final, "final_btn_ok.png"); },
+            [&] {
+                return (final = engine::firstOfType<FinalModal>(title)) && Driver::readyButton(final, "final_btn_ok.png");
+            },
             kScreenPatience)) {
         fault(-1, "the title's all-clear button opened no all-clear card");
         return false;
     }
     driver_->tapButton(final, "final_btn_ok.png");
-    if (!driver_->until([&] { return Driver::find<FinalModal>(title) == nullptr; }, kScreenPatience)) {
+    if (!driver_->until([&] { return engine::firstOfType<FinalModal>(title) == nullptr; }, kScreenPatience)) {
         fault(-1, "the all-clear card on the title did not close");
     }
     checkAnalytics(-1);

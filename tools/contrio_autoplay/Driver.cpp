@@ -59,7 +59,7 @@ std::string Driver::pictureName(const std::string& texturePath) {
 }
 
 engine::Button* Driver::readyButton(engine::Node* root, const std::string& picture) {
-    for (engine::Button* button : all<engine::Button>(root)) {
+    for (engine::Button* button : engine::allOfType<engine::Button>(root)) {
         if (!button->showsPicture(picture)) continue;
         if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
             button->containsWorldPoint(engine::worldCentreOf(button))) {

@@ -4,7 +4,6 @@
 // screen (a game layer, a modal, a button ready to be touched).
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
@@ -43,15 +42,6 @@ public:
     // The game layer of type T on the running screen, or nullptr.
     template <class T>
     static T* screenLayer() { return engine::childOfType<T>(screen()); }
-    // Every node of type T under `root` (itself included), depth first.
-    template <class T>
-    static std::vector<T*> all(engine::Node* root) {
-        return engine::allOfType<T>(root);
-    }
-    template <class T>
-    static T* find(engine::Node* root) {
-        return engine::firstOfType<T>(root);
-    }
 
     // The bare name of the picture a texture was loaded from.
     static std::string pictureName(const std::string& texturePath);
