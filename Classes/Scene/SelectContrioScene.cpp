@@ -173,7 +173,7 @@ void SelectContrioScene::addListener() {
 
 void SelectContrioScene::showModel(int index) {
     selectedIndex = index;
-    const Contrio record = stages[static_cast<std::size_t>(index)];
+    const Contrio& record = stages[static_cast<std::size_t>(index)];
     if (!record.unlocked) return;
     ContrioDetailModal* modal = ContrioDetailModal::create(record);
     if (!modal) return;
@@ -183,7 +183,7 @@ void SelectContrioScene::showModel(int index) {
 }
 
 void SelectContrioScene::didSelectPlay_ContrioDetailModalDelegate() {
-    const Contrio record = stages[static_cast<std::size_t>(selectedIndex)];
+    const Contrio& record = stages[static_cast<std::size_t>(selectedIndex)];
     if (record.isInfeed) return;
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(record.id), GAEventAction::Start, GAEventLabel::Null, 0);
     engine::Director::getInstance()->replaceScene(
