@@ -12,17 +12,16 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "AppDelegate.h"
 #include "Manager/SoundManager.h"
 #include "Util/Const.h"
+#include "support/platform_fixtures.h"
 
 namespace {
 
@@ -41,12 +40,7 @@ struct Literal {
     std::string where;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::readFile;
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {

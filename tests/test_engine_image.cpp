@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,12 +29,7 @@ namespace {
 
 using engine::Image;
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using testsupport::readFile;
 
 // What stb makes of `bytes` as RGBA8; an empty image when it cannot read them.
 Image stbDecode(const std::string& bytes) {

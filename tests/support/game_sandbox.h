@@ -3,8 +3,6 @@
 // test sees what another one (or the player) saved.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "engine/platform/KeyValueStore.h"
@@ -14,10 +12,7 @@ namespace testsupport {
 
 // Text of a file under tests/fixtures/.
 inline std::string readFixture(const std::string& relative) {
-    std::ifstream in(std::string(CONTRIO_FIXTURES_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
+    return readFile(std::string(CONTRIO_FIXTURES_DIR) + "/" + relative);
 }
 
 // A fresh key-value store and writable folder for each test.

@@ -14,6 +14,14 @@
 
 namespace testsupport {
 
+// The bytes of the file at `path`; empty when it cannot be read.
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
 // A fresh folder under the system temp dir, removed with everything in it.
 class ScopedTempDir {
 public:
@@ -37,12 +45,7 @@ public:
         std::ofstream(file, std::ios::binary) << content;
         return file.string();
     }
-    std::string read(const std::string& relative) const {
-        std::ifstream in(std::filesystem::path(path_) / relative, std::ios::binary);
-        std::stringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
+    std::string read(const std::string& relative) const { return readFile(std::filesystem::path(path_) / relative); }
     bool exists(const std::string& relative) const { return std::filesystem::exists(std::filesystem::path(path_) / relative); }
 
 private:
