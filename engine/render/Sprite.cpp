@@ -16,8 +16,7 @@ Sprite* Sprite::create(const std::string& name) {
 }
 
 Sprite* Sprite::create(const std::string& name, const Rect& rect) {
-    Texture2D* texture = TextureCache::getInstance()->addImage(name);
-    return texture ? createWithTexture(texture, rect) : create();
+    return createWithTexture(TextureCache::getInstance()->addImage(name), rect);
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {

@@ -58,7 +58,7 @@ void Button::draw(Renderer& renderer, const AffineTransform& transform) {
 bool Button::showsPicture(const std::string& name) const {
     if (!normal_ || name.empty()) return false;
     const std::string& path = normal_->getPath();
-    if (path.size() < name.size() || path.compare(path.size() - name.size(), name.size(), name) != 0) return false;
+    if (!path.ends_with(name)) return false;
     return path.size() == name.size() || path[path.size() - name.size() - 1] == '/';
 }
 
