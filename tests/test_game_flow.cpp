@@ -41,7 +41,6 @@ struct Change {
 };
 
 std::string screenOf(engine::Scene* scene) {
-    using testsupport::ScreenTest;
     for (engine::Node* child : scene->getChildren()) {
         if (dynamic_cast<TitleScene*>(child)) return "title";
         if (dynamic_cast<BeforePlayScene*>(child)) return "intro";
