@@ -1,11 +1,11 @@
 #include "Manager/ContrioDataManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <utility>
 
 #include "Manager/DataDownloader.h"
+#include "Util/UtilString.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -15,19 +15,11 @@ namespace {
 
 constexpr const char* kSource = "Classes/Manager/ContrioDataManager";
 
-std::string format(const char* pattern, int a) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, a);
-    return text;
-}
-
-std::string contrioFileName(int id) { return format("contrio_%d.json", id); }
-std::string gradeKey(int id) { return format("contrio_grade_%d", id); }
-std::string unlockKey(int id) { return format("unlock_grade_%d", id); }
+std::string contrioFileName(int id) { return UtilString::format("contrio_%d.json", id); }
+std::string gradeKey(int id) { return UtilString::format("contrio_grade_%d", id); }
+std::string unlockKey(int id) { return UtilString::format("unlock_grade_%d", id); }
 std::string selectedOptionKey(int id, int commentId, int optionId) {
-    char text[96];
-    std::snprintf(text, sizeof text, "already_select_option_%d_%d_%d", id, commentId, optionId);
-    return text;
+    return UtilString::format("already_select_option_%d_%d_%d", id, commentId, optionId);
 }
 
 // What a broken shape (a top value, "comments", "options" or "result" of the
@@ -303,7 +295,7 @@ bool ContrioDataManager::getAlreadySelectedOption(int id, int commentId, int opt
 }
 
 std::string ContrioDataManager::presentsFilePath(int id) const {
-    return engine::FileUtils::getInstance()->getWritablePath() + format("contrio_%d.plist", id);
+    return engine::FileUtils::getInstance()->getWritablePath() + UtilString::format("contrio_%d.plist", id);
 }
 
 engine::ValueMap ContrioDataManager::getHasPresents(int id) {

@@ -1,7 +1,6 @@
 #include "Modal/ContrioDetailModal.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "BuildSettings.h"
 #include "Manager/ContrioDataManager.h"
@@ -14,6 +13,7 @@
 #include "UI/UITitleHeaderNode.h"
 #include "Util/GoogleAnalytics.h"
 #include "Util/Share.h"
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/render/ClippingNode.h"
@@ -47,11 +47,7 @@ ContrioDetailModal* ContrioDetailModal::create(const Contrio& record) {
 }
 
 namespace {
-std::string charaPicture(int charaId) {
-    char name[32];
-    std::snprintf(name, sizeof name, "chara_%d.png", charaId);
-    return name;
-}
+std::string charaPicture(int charaId) { return UtilString::format("chara_%d.png", charaId); }
 }  // namespace
 
 bool ContrioDetailModal::init(const Contrio& record) {

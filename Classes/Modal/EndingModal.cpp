@@ -1,6 +1,5 @@
 #include "Modal/EndingModal.h"
 
-#include <cstdio>
 #include <string>
 
 #include "Manager/ContrioDataManager.h"
@@ -10,6 +9,7 @@
 #include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
+#include "Util/UtilString.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
 
@@ -20,10 +20,7 @@ constexpr float kOkBelowCard = 74;  // OK's centre under the card's bottom edge
 }  // namespace layout
 
 std::string EndingModal::pictureName(int charaId, ContrioGrade grade) {
-    char name[64];
-    const std::string letter = Const::convertContrioGradeToString(grade);
-    std::snprintf(name, sizeof name, "chara_%d_ending_%s.png", charaId, letter.c_str());
-    return name;
+    return UtilString::format("chara_%d_ending_%s.png", charaId, Const::convertContrioGradeToString(grade).c_str());
 }
 
 EndingModal* EndingModal::create(int stageId, ContrioGrade grade) {
@@ -45,7 +42,8 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     auto found = stage.result.find(grade);
     auto* text = ModalCard::textLabel(found == stage.result.end() ? "" : found->second,
                                       TextBoxes::endingText(cardSize.width));
-    auto* presentLabel = ModalCard::textLabel(TextBoxes::presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
+    auto* presentLabel =
+        ModalCard::textLabel(TextBoxes::presentLine(present.name), TextBoxes::endingPresent(cardSize.width));
     okButton = GameButton::create("ending_btn_ok.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         hide();

@@ -1,12 +1,12 @@
 #include "Modal/SelectOptionModal.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalPattern.h"
 #include "UI/TextBoxes.h"
 #include "Util/UtilRandom.h"
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Menu.h"
@@ -44,9 +44,7 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
     dimLayer = ModalPattern::addDimLayer(this, ModalPattern::kAnswerDimOpacity);
     dimLayer->setTag(layout::kDimTag);
 
-    char charaName[32];
-    std::snprintf(charaName, sizeof charaName, "chara_%d.png", charaId);
-    charaPicture = engine::Sprite::create(charaName);
+    charaPicture = engine::Sprite::create(UtilString::format("chara_%d.png", charaId));
     charaPicture->setPosition(visible.width / 2, -charaPicture->getContentSize().height / 2);
     addChild(charaPicture);
 

@@ -1,7 +1,5 @@
 #include "Scene/PlayScene.h"
 
-#include <cstdio>
-
 #include "Ads/TrapRectangleAdModal.h"
 #include "Ads/UINajimaseAdNode.h"
 #include "Manager/ContrioDataManager.h"
@@ -22,6 +20,7 @@
 #include "Util/PlayRules.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "Util/UtilNumber.h"
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/app/Scheduler.h"
@@ -431,9 +430,7 @@ void PlayScene::explode() {
     addChild(bomb, layout::kZTop);
     auto* animation = engine::Animation::create();
     for (int frame = 0; frame < layout::kBombFrames; ++frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "bomb_%d.png", frame);
-        animation->addSpriteFrameWithFile(name);
+        animation->addSpriteFrameWithFile(UtilString::format("bomb_%d.png", frame));
     }
     animation->setDelayPerUnit(layout::kBombFrameSeconds);
     bomb->runAction(engine::Sequence::create({engine::Animate::create(animation), engine::RemoveSelf::create()}));

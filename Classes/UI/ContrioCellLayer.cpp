@@ -1,7 +1,5 @@
 #include "UI/ContrioCellLayer.h"
 
-#include <cstdio>
-
 #include "Ads/nend/NendNativeAdClient.h"
 #include "BuildSettings.h"
 #include "UI/SceneNumber.h"
@@ -10,6 +8,7 @@
 #include "UI/UIEndingListNode.h"
 #include "UI/UIIconEnding.h"
 #include "Util/UtilColor.h"
+#include "Util/UtilString.h"
 #include "engine/render/Sprite.h"
 #include "engine/text/Label.h"
 
@@ -110,9 +109,7 @@ void ContrioCellLayer::draw(const Contrio& record, const engine::ValueMap& hasPr
         endingIcons[j]->setImage(record.charaId);
         ++collected;
     }
-    char charaIcon[48];
-    std::snprintf(charaIcon, sizeof charaIcon, "chara_%d_icon.png", record.charaId);
-    addSideBadges(charaIcon, collected);
+    addSideBadges(UtilString::format("chara_%d_icon.png", record.charaId), collected);
 }
 
 void ContrioCellLayer::moveTextsTo(engine::Node* parent, int z) {

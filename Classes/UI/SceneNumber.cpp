@@ -1,15 +1,12 @@
 #include "UI/SceneNumber.h"
 
-#include <cstdio>
-
+#include "Util/UtilString.h"
 #include "engine/text/Label.h"
 
 namespace SceneNumber {
 
 std::string text(int orderIndex) {
-    char number[32];
-    std::snprintf(number, sizeof number, "scene %02d", orderIndex + 1);
-    return number;
+    return UtilString::format("scene %02d", orderIndex + 1);
 }
 
 void moveDigits(engine::Label* label, float dx, std::optional<engine::Color3B> color) {

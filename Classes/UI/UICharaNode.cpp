@@ -1,8 +1,8 @@
 #include "UI/UICharaNode.h"
 
-#include <cstdio>
 #include <string>
 
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 
 namespace layout {
@@ -55,9 +55,7 @@ UICharaNode* UICharaNode::create(int charaId) {
 bool UICharaNode::initChara(int charaId) {
     if (!Node::init()) return false;
     auto picture = [charaId](const char* format) {
-        char name[64];
-        std::snprintf(name, sizeof name, format, charaId);
-        return engine::Sprite::create(name);
+        return engine::Sprite::create(UtilString::format(format, charaId));
     };
     body = picture("chara_%d_play_body.png");
     eye0 = picture("chara_%d_play_eye_0.png");

@@ -1,7 +1,8 @@
 #include "UI/UIIconEnding.h"
 
-#include <cstdio>
 #include <string>
+
+#include "Util/UtilString.h"
 
 UIIconEnding* UIIconEnding::create(ContrioGrade grade) {
     auto* icon = new UIIconEnding();
@@ -9,8 +10,8 @@ UIIconEnding* UIIconEnding::create(ContrioGrade grade) {
 }
 
 bool UIIconEnding::initWithGrade(ContrioGrade grade) {
-    char name[64];
-    std::snprintf(name, sizeof name, "icon_ending_%s.png", Const::convertContrioGradeToString(grade).c_str());
+    const std::string name =
+        UtilString::format("icon_ending_%s.png", Const::convertContrioGradeToString(grade).c_str());
     if (!Button::init(name, "", "")) return false;
     this->grade = grade;
     setZoomScale(0);
@@ -19,9 +20,8 @@ bool UIIconEnding::initWithGrade(ContrioGrade grade) {
 }
 
 void UIIconEnding::setImage(int charaId) {
-    char name[64];
-    std::snprintf(name, sizeof name, "chara_%d_ei_%s.png", charaId, Const::convertContrioGradeToString(grade).c_str());
-    loadTextureNormal(name);
+    loadTextureNormal(
+        UtilString::format("chara_%d_ei_%s.png", charaId, Const::convertContrioGradeToString(grade).c_str()));
 }
 
 void UIIconEnding::setDelegate(UIIconEndingDelegate* delegate) {

@@ -1,11 +1,10 @@
 #include "UI/UIPlayStage.h"
 
-#include <cstdio>
-
 #include "Manager/ContrioDataManager.h"
 #include "Manager/PresentDataManager.h"
 #include "Manager/SoundManager.h"
 #include "UI/UIPresent.h"
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
@@ -63,12 +62,6 @@ constexpr PlaceOffset kPlaces[UIPlayStage::kPlaceCount] = {
 }  // namespace layout
 
 namespace {
-std::string pictureName(const char* format, int number) {
-    char name[64];
-    std::snprintf(name, sizeof name, format, number);
-    return name;
-}
-
 // One left-right wiggle about `place`.
 engine::FiniteTimeAction* wiggle(engine::Vec2 place) {
     return engine::Sequence::create({
@@ -96,8 +89,8 @@ UIPlayStage* UIPlayStage::create(const engine::Size& size, const Contrio& stage)
 
 bool UIPlayStage::initStage(const engine::Size& size, const Contrio& stage) {
     if (!Node::init()) return false;
-    auto* backWall = engine::Sprite::create(pictureName("stage_bg_%d.png", stage.bgId));
-    auto* table = engine::Sprite::create(pictureName("stage_table_%d.png", stage.tableId));
+    auto* backWall = engine::Sprite::create(UtilString::format("stage_bg_%d.png", stage.bgId));
+    auto* table = engine::Sprite::create(UtilString::format("stage_table_%d.png", stage.tableId));
     chara = UICharaNode::create(stage.charaId);
     if (!chara) return false;
 

@@ -1,8 +1,7 @@
 #include "UI/UIPresent.h"
 
-#include <cstdio>
-
 #include "UI/UIEndingListNode.h"
+#include "Util/UtilString.h"
 
 UIPresent* UIPresent::create(int stageId, ContrioGrade grade) {
     auto* present = new UIPresent();
@@ -11,10 +10,8 @@ UIPresent* UIPresent::create(int stageId, ContrioGrade grade) {
 
 bool UIPresent::initPresent(int stageId, ContrioGrade grade) {
     if (!Sprite::init()) return false;
-    char name[64];
-    std::snprintf(name, sizeof name, "contrio_%d_p_%s.png", stageId, Const::convertContrioGradeToString(grade).c_str());
     // A missing picture leaves an empty prop that draws nothing; the cache logs it.
-    setTexture(name);
+    setTexture(UtilString::format("contrio_%d_p_%s.png", stageId, Const::convertContrioGradeToString(grade).c_str()));
     // The stage set gives the point where the prop stands.
     setAnchorPoint(engine::Vec2(0.5f, 0));
     return true;
