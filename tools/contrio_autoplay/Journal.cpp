@@ -9,10 +9,10 @@
 
 namespace autoplay {
 
-Journal::Journal(std::string path) : path_(std::move(path)) {
+Journal::Journal(const std::string& path) {
     std::string text;
     {
-        std::ifstream in(path_, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         std::ostringstream content;
         content << in.rdbuf();
         text = content.str();
@@ -30,7 +30,7 @@ Journal::Journal(std::string path) : path_(std::move(path)) {
             if (auto run = parseIntent(line.substr(4))) runsSince_.push_back(std::move(*run));
         }
     }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ >= 0 && (::ftruncate(fd_, static_cast<off_t>(whole)) != 0 || ::lseek(fd_, 0, SEEK_END) < 0)) {
         ::close(fd_);
         fd_ = -1;

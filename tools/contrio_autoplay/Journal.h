@@ -14,7 +14,7 @@ namespace autoplay {
 class Journal {
 public:
     // Opens (creating) the journal at `path`; a line cut short by a kill is dropped.
-    explicit Journal(std::string path);
+    explicit Journal(const std::string& path);
     ~Journal();
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
@@ -30,7 +30,6 @@ public:
 private:
     bool append(const std::string& line);
 
-    std::string path_;
     int fd_ = -1;
     std::optional<Progress> lastState_;
     std::vector<Intent> runsSince_;
