@@ -66,8 +66,6 @@ protected:
         putInWritable("contrio_0.json", testsupport::readFixture("nav/contrio_0.json"));
     }
 
-    static engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
-
     // Steps frames, letting `player` act before each, until the running scene
     // changes; then follows a transition to its end.
     Change playUntilChange(const std::function<void()>& player) {

@@ -42,8 +42,6 @@ protected:
         headless.step(0);
     }
 
-    static engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
-
     // Lets `act` press keys before each frame until the running scene changes
     // and its transition is over; false when nothing changed.
     bool actUntilSceneChanges(const std::function<void()>& act) {

@@ -30,7 +30,6 @@ protected:
         run(TitleScene::createScene());
         return running<TitleScene>();
     }
-    static engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
     std::size_t houseAdRequests() const { return calls(JavaClasses::kHouseAd, "showInterstitial").size(); }
 };
 

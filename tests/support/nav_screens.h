@@ -46,11 +46,10 @@ protected:
         headless.step(0);
     }
 
+    static engine::Scene* runningScene() { return engine::Director::getInstance()->getRunningScene(); }
     // The game layer of type T in the running scene, or nullptr.
     template <class T>
-    static T* running() {
-        return engine::childOfType<T>(engine::Director::getInstance()->getRunningScene());
-    }
+    static T* running() { return engine::childOfType<T>(runningScene()); }
 
     // Every node of type T in the tree under `root` (itself included).
     template <class T>
