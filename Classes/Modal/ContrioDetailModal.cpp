@@ -174,7 +174,7 @@ void ContrioDetailModal::onClickTwitter() {
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Twitter,
                                 GAEventLabel::SelectStage, 0);
     const Contrio record = ContrioDataManager::getInstance()->getContrioData(contrioId);
-    Share::twitter(Share::withTitle(kShareFormat, record.title), charaPicture(record.charaId),
+    Share::twitter(UtilString::format(kShareFormat, record.title.c_str()), charaPicture(record.charaId),
                    BuildSettings::kStoreUrl);
 }
 

@@ -18,6 +18,7 @@
 #include "Util/Share.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "Util/UtilScreen.h"
+#include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Transition.h"
@@ -292,8 +293,8 @@ void ResultScene::hideRectangleAd(bool restoreBanner) {
 void ResultScene::onClickTwitter() {
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
     GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::Twitter, GAEventLabel::Result, 0);
-    Share::twitter(Share::withTitle(kShareTextFormat, stage.title), EndingModal::pictureName(stage.charaId, grade),
-                   BuildSettings::kStoreUrl);
+    Share::twitter(UtilString::format(kShareTextFormat, stage.title.c_str()),
+                   EndingModal::pictureName(stage.charaId, grade), BuildSettings::kStoreUrl);
 }
 
 void ResultScene::onClickRetry() {

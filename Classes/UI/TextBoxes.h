@@ -3,6 +3,8 @@
 // fit the script checker measures; the views build their labels from these.
 #include <string>
 
+#include "Util/UtilString.h"
+
 namespace TextBoxes {
 
 constexpr const char* kFont = "rounded-mplus-1m-bold.ttf";
@@ -69,8 +71,7 @@ constexpr float kEndingPictureTop = 10, kEndingTextGap = 17, kEndingPresentBotto
 constexpr const char* kPresentLineFormat = "见面会场收到了「%s」。";
 // The present line naming `presentName`, as the card shows it and the checker measures it.
 inline std::string presentLine(const std::string& presentName) {
-    std::string line = kPresentLineFormat;
-    return line.replace(line.find("%s"), 2, presentName);
+    return UtilString::format(kPresentLineFormat, presentName.c_str());
 }
 constexpr Box endingText(float cardWidth) { return {25, cardWidth - kEndingSideMargin, 32, false}; }
 constexpr Box endingPresent(float cardWidth) { return {23, cardWidth - kEndingSideMargin, 0, false}; }

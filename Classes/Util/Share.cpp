@@ -8,8 +8,3 @@ void Share::twitter(const std::string& text, const std::string& picture, const s
                                              "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
                                              {text, picture, link});
 }
-
-std::string Share::withTitle(const char* format, const std::string& title) {
-    std::string text = format;
-    return text.replace(text.find("%s"), 2, title);
-}

@@ -6,6 +6,4 @@
 class Share {
 public:
     static void twitter(const std::string& text, const std::string& picture, const std::string& link);
-    // `format` with its one "%s" replaced by `title`: a share text naming a stage.
-    static std::string withTitle(const char* format, const std::string& title);
 };
