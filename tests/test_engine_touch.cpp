@@ -206,6 +206,20 @@ TEST_F(TouchTest, TouchInProgressIsCancelledWhenTheSceneChanges) {
     EXPECT_EQ(events, "held+heldx");
 }
 
+TEST_F(TouchTest, HandlerMayCancelEveryTouchMidDelivery) {
+    listen("b", 0, false);
+    TouchListener* front = listen("f", 1, false);
+    front->onTouchMoved = [this](Touch*) {
+        events += "f~";
+        dispatcher().cancelAllTouches();
+    };
+    app.touch(TouchPhase::Began, {5, 5});
+    app.touch(TouchPhase::Moved, {6, 6});
+    app.touch(TouchPhase::Ended, {7, 7});
+    // The move stops at the cancel: the touch is over for both.
+    EXPECT_EQ(events, "f+b+f~fxbx");
+}
+
 // A widget of 100 x 50 centred at (320, 500), with everything it hears.
 class WidgetTest : public TouchTest {
 protected:

@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -73,15 +74,24 @@ void EventDispatcher::removeAllListeners() {
 }
 
 void EventDispatcher::cancelAllTouches() {
+    std::vector<RefPtr<TouchListener>> delivering = borrowDeliveryList();
     for (Claim& claim : claims_) {
         if (!claim.active) continue;
-        delivering_.assign(claim.claimants.begin(), claim.claimants.end());
+        delivering.assign(claim.claimants.begin(), claim.claimants.end());
         Touch touch = claim.touch;
         claim.end();
-        for (auto& listener : delivering_)
+        for (auto& listener : delivering)
             if (isLive(*listener) && listener->onTouchCancelled) listener->onTouchCancelled(&touch);
-        delivering_.clear();
+        delivering.clear();
     }
+    delivering_ = std::move(delivering);
+}
+
+std::vector<RefPtr<TouchListener>> EventDispatcher::borrowDeliveryList() {
+    // Its room comes along and goes back after the walk; a handler that
+    // delivers meanwhile (cancelling every touch, changing the scene) finds
+    // it empty and walks a list of its own, not the one being walked.
+    return std::exchange(delivering_, {});
 }
 
 EventDispatcher::Claim* EventDispatcher::findClaim(int touchId) {
@@ -219,9 +229,10 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
     claim->touch.location = designPoint;
     Touch touch = claim->touch;
     // Handlers may remove listeners or take the touch: deliver from a copy.
-    delivering_.assign(claim->claimants.begin(), claim->claimants.end());
+    std::vector<RefPtr<TouchListener>> delivering = borrowDeliveryList();
+    delivering.assign(claim->claimants.begin(), claim->claimants.end());
     if (phase != TouchPhase::Moved) claim->end();
-    for (const auto& listener : delivering_) {
+    for (const auto& listener : delivering) {
         if (!isLive(*listener)) continue;
         switch (phase) {
             case TouchPhase::Moved:
@@ -239,7 +250,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
                 break;
         }
     }
-    delivering_.clear();
+    delivering.clear();
+    delivering_ = std::move(delivering);
 }
 
 }  // namespace engine

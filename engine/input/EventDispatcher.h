@@ -109,6 +109,8 @@ private:
     bool isLive(const TouchListener& listener) const;
     static bool isAncestor(const Node* ancestor, const Node* node);
     bool stillClaims(int touchId, const TouchListener* listener) const;
+    // The kept list claimants are delivered from, lent to one walk at a time.
+    std::vector<RefPtr<TouchListener>> borrowDeliveryList();
 
     std::vector<RefPtr<TouchListener>> listeners_;
     std::vector<Claim> claims_;
