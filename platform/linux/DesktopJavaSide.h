@@ -7,7 +7,7 @@
 // lines, a share or a tapped native ad opens its page in the user's browser.
 // Not: real ads.
 // `openLinks` false (a scripted run) logs the pages a share or an ad would open instead of opening them.
-void registerDesktopJavaSide(bool openLinks = true);
+void registerDesktopJavaSide(bool openLinks);
 
 // Where the ads of a phone would stand now, as the game's calls left them.
 struct DesktopAdState {
