@@ -11,6 +11,9 @@ rm -rf "$work"
 mkdir -p "$work/data" "$work/tmp" "$work/shots"
 export XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
 "$program" --screenshot "$work/shot.png" --after 0.5
+# A TMPDIR that names no folder: the run still keeps its files out of the player's.
+TMPDIR="$work/missing" "$program" --screenshot "$work/shot_missing_tmp.png" --after 0.1
+[ -s "$work/shot_missing_tmp.png" ] || { echo "a run with TMPDIR naming no folder wrote no screenshot" >&2; exit 1; }
 (cd "$work/shots" && "$program" --script "$script")
 [ -s "$work/shots/result.png" ] || { echo "the script did not reach the result screen" >&2; exit 1; }
 left=$(find "$work/data" "$work/tmp" -mindepth 1)

@@ -219,7 +219,11 @@ public:
         path_.clear();
     }
     bool make() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "contrio-script-XXXXXX").string();
+        // A TMPDIR that names no folder means /tmp, not a failed run.
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        if (error) base = "/tmp";
+        std::string pattern = (base / "contrio-script-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return false;
         path_ = pattern + "/";
         return true;
