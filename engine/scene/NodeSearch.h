@@ -29,7 +29,7 @@ T* firstOfType(Node* root) {
     return found.empty() ? nullptr : found.front();
 }
 
-// The children of `parent` (not deeper) of type T, in the order they were added.
+// The children of `parent` (not deeper) of type T, in drawing order (z order, then arrival).
 template <class T>
 std::vector<T*> childrenOfType(const Node* parent) {
     std::vector<T*> found;
