@@ -61,11 +61,6 @@ std::string utf8(const std::u32string& text) {
     return out;
 }
 
-std::string presentLine(const std::string& name) {
-    std::string line = TextBoxes::kPresentLineFormat;
-    return line.replace(line.find("%s"), 2, name);
-}
-
 std::string number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -209,7 +204,7 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
         std::string presentName = g < static_cast<int>(presents.size()) ? presents[g].name : "";
         auto text = fit.take(found == stage.result.end() ? "" : found->second, TextBoxes::endingText(card.width), -1,
                              -1, "ending " + letter);
-        auto present = fit.take(presentLine(presentName), TextBoxes::endingPresent(card.width), -1, -1,
+        auto present = fit.take(TextBoxes::presentLine(presentName), TextBoxes::endingPresent(card.width), -1, -1,
                                 "present " + letter);
         if (!art.endingPicture[g]) {
             fit.pictureMissing("chara_" + std::to_string(stage.charaId) + "_ending_" + letter + ".png");
