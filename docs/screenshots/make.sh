@@ -10,11 +10,8 @@ program=$(cd "$(dirname "$program")" && pwd)/$(basename "$program")
 /usr/bin/python3 -c "import PIL" 2>/dev/null || { echo "make.sh needs python3-pil" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/data"
-# A scripted run keeps a fresh profile of its own; the empty data folder
-# only guards the case where it cannot make one.
-(cd "$work" && XDG_DATA_HOME="$work/data" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
-    "$program" --script "$here/readme.txt")
+# A scripted run keeps a fresh profile of its own, in a scratch folder.
+(cd "$work" && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$program" --script "$here/readme.txt")
 /usr/bin/python3 - "$work" "$here" <<'PY'
 import pathlib, sys
 from PIL import Image

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -338,7 +339,14 @@ int DesktopApp::run(engine::Application& app) {
     // files in a folder of its own, removed at the end, so none of the player's
     // files is touched.
     ScratchFolder scratch;
-    if (scriptedRun && scratch.make()) files->setWritablePath(scratch.path());
+    if (scriptedRun) {
+        // Without one it would write into the player's data folder: refuse instead.
+        if (!scratch.make()) {
+            engine::logError("a scripted run needs a scratch folder and none could be made: %s", std::strerror(errno));
+            return 1;
+        }
+        files->setWritablePath(scratch.path());
+    }
 
     Director* director = Director::getInstance();
     const engine::GLContextAttrs attrs = app.initGLContextAttrs();
