@@ -23,6 +23,8 @@ namespace {
 class RenderBatching : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Whatever tests before left cached, each case counts its own pictures.
+        TextureCache::getInstance()->removeAllTextures();
         Director::getInstance()->setRenderer(std::make_unique<Renderer>());
         red_ = test::writeSolidPicture(app_.getWritablePath(), "red.png", 8, 8, Color4B(255, 0, 0, 255));
         blue_ = test::writeSolidPicture(app_.getWritablePath(), "blue.png", 8, 8, Color4B(0, 0, 255, 255));

@@ -10,6 +10,7 @@
 
 #include "Ads/AdsManager.h"
 #include "AppDelegate.h"
+#include "Manager/SoundManager.h"
 #include "Util/JavaClasses.h"
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
@@ -32,6 +33,11 @@ protected:
         Singleton<SDK::AdsManager>::createInstance();
         Singleton<SDK::AdsManager>::getInstance()->init();
         bridge.clear();
+    }
+    // The music ends with the test's audio device, so the next test starts silent.
+    void TearDown() override {
+        SoundManager::getInstance()->stopBgm();
+        GameSandboxTest::TearDown();
     }
 
     // Writes `content` as `name` where bare names are looked up first.
