@@ -160,14 +160,15 @@ void Texture2D::releaseDeviceTexture() {
     rendererSerial_ = 0;
 }
 
-void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* pixels) {
+void Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* pixels, std::size_t sourcePitch) {
     const std::size_t bytes = bytesPerPixel(format_);
+    if (sourcePitch == 0) sourcePitch = std::size_t(w) * bytes;
     if (deviceOnly_ || pixels_.size() != std::size_t(width_) * height_ * bytes) return;
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return;
     opaque_ = false;  // not worth a scan: only atlases are written this way
     markChanged();
     for (int row = 0; row < h; ++row) {
-        std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * bytes, pixels + std::size_t(row) * w * bytes,
+        std::memcpy(pixels_.data() + (std::size_t(y + row) * width_ + x) * bytes, pixels + std::size_t(row) * sourcePitch,
                     std::size_t(w) * bytes);
     }
     if (dirtyBottom_ <= dirtyTop_) {

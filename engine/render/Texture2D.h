@@ -55,7 +55,8 @@ public:
 
     // Replaces a region with rows in the texture's format (top first, premultiplied);
     // uploaded on next use. Only for textures made empty (atlases).
-    void updateRegion(int x, int y, int width, int height, const uint8_t* pixels);
+    // Source rows lie `sourcePitch` bytes apart (0: one after the other).
+    void updateRegion(int x, int y, int width, int height, const uint8_t* pixels, std::size_t sourcePitch = 0);
 
     // Linear (default) or nearest sampling; a picture in a page samples as the page does.
     void setLinearFilter(bool linear);

@@ -127,9 +127,7 @@ bool GlyphAtlas::add(int width, int height, const uint8_t* rows, int pitch, Glyp
     glyph.atlasX = page.cursorX;
     glyph.atlasY = page.shelfY;
     glyph.atlasGeneration = page.generation;
-    std::vector<uint8_t> packed(static_cast<size_t>(width) * height);
-    for (int row = 0; row < height; ++row) std::memcpy(&packed[row * width], rows + row * pitch, width);
-    page.texture->updateRegion(glyph.atlasX, glyph.atlasY, width, height, packed.data());
+    page.texture->updateRegion(glyph.atlasX, glyph.atlasY, width, height, rows, static_cast<std::size_t>(pitch));
     page.cursorX += width + kAtlasPadding;
     page.shelfHeight = std::max(page.shelfHeight, height + kAtlasPadding);
     page.lastUse = ++useClock_;
