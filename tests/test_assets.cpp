@@ -21,6 +21,7 @@
 #include "AppDelegate.h"
 #include "Manager/SoundManager.h"
 #include "Util/Const.h"
+#include "engine/text/Font.h"
 #include "support/platform_fixtures.h"
 
 namespace {
@@ -41,24 +42,6 @@ struct Literal {
 };
 
 using testsupport::readFile;
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // Code points of UTF-8 text; false when the bytes are not valid UTF-8.
 bool decodeUtf8(const std::string& text, std::vector<char32_t>& out) {
@@ -109,7 +92,7 @@ std::string unescape(const std::string& body) {
             case 'u':
             case 'U': {
                 const size_t digits = c == 'u' ? 4 : 8;
-                appendUtf8(out, static_cast<char32_t>(std::stoul(body.substr(i + 1, digits), nullptr, 16)));
+                out += engine::encodeUtf8(std::u32string(1, static_cast<char32_t>(std::stoul(body.substr(i + 1, digits), nullptr, 16))));
                 i += digits;
                 break;
             }
@@ -244,7 +227,7 @@ std::string describe(char32_t cp) {
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
     std::string text = code;
     text += " '";
-    appendUtf8(text, cp);
+    text += engine::encodeUtf8(std::u32string(1, cp));
     return text + "'";
 }
 

@@ -98,7 +98,6 @@ TEST_F(KeyboardTest, TheFlowTableOnKeys) {
         {"title: Enter once the title is ready", pressing(KeyCode::Enter), "intro"},
         {"intro: Space hurries the typing", pressing(KeyCode::Space), "play"},
         {"play: Enter on, the card by its digit, Enter on OK", playingWithKeys("道歉。"), "result"},
-        // The ending's OK and the tutorial's OK take Enter; then Escape goes back.
         // The ending's OK and the tutorial's OK take Enter; once both are gone, Escape goes back.
         {"result: Enter, Enter, Escape",
          [this] {

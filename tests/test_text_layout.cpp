@@ -211,4 +211,12 @@ TEST(Utf8, IllFormedSequencesBecomeOneReplacementPerByte) {
     for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.bytes), c.decoded) << c.name;
 }
 
+TEST(Utf8, EncodingRoundTripsEveryLengthAndReplacesWhatIsNoCodePoint) {
+    const std::u32string wellFormed = U"a\u00E9\u9996\U0001F600\U0010FFFF";
+    EXPECT_EQ(decodeUtf8(encodeUtf8(wellFormed)), wellFormed);
+    EXPECT_EQ(encodeUtf8(U"\u9996"), "\xE9\xA6\x96");
+    const std::u32string notCodePoints = {0xD800, 0x110000};
+    EXPECT_EQ(encodeUtf8(notCodePoints), encodeUtf8(U"\uFFFD\uFFFD"));
+}
+
 }  // namespace

@@ -1,9 +1,9 @@
 #include "Manager/TrapRectangleAdManager.h"
 
 #include <chrono>
-#include <cstdio>
 
 #include "Util/UtilScreen.h"
+#include "Util/UtilString.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace {
@@ -11,11 +11,7 @@ namespace {
 constexpr const char* kCounterKey = "rectangle_full_count";
 constexpr int kSlots = 3;
 
-std::string slotKey(const std::string& name, int slot) {
-    char key[128];
-    std::snprintf(key, sizeof key, "%s_%d", name.c_str(), slot);
-    return key;
-}
+std::string slotKey(const std::string& name, int slot) { return UtilString::format("%s_%d", name.c_str(), slot); }
 
 // The player's reaction time is wall time; the processor time of the game
 // would leave out every moment the game sat idle waiting for the press.

@@ -31,7 +31,7 @@ public:
     void show();
     // Character and rays fade in; the OK button follows.
     void delayShow();
-    // Fades out and then reports OK; the delegate removes the modal.
+    // Fades out and then reports OK; the delegate replaces the scene, modal and all.
     void hide();
 
 protected:

@@ -1,15 +1,10 @@
 #include "Util/GoogleAnalytics.h"
 
-#include <cstdio>
-
 #include "Util/JavaClasses.h"
+#include "Util/UtilString.h"
 #include "engine/platform/JavaBridge.h"
 
-std::string GAEventCategory::contrioId(int id) {
-    char category[32];
-    std::snprintf(category, sizeof category, "Stage %d", id + 1);
-    return category;
-}
+std::string GAEventCategory::contrioId(int id) { return UtilString::format("Stage %d", id + 1); }
 
 void GoogleAnalytics::setup(const std::string& propertyId) {
     engine::JavaBridge::callStaticVoidMethod(JavaClasses::kGoogleAnalytics, "setup", "(Ljava/lang/String;)V",

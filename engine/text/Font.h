@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -139,5 +140,7 @@ private:
 // forms, surrogates, code points above U+10FFFF, stray or missing
 // continuation bytes) becomes U+FFFD.
 std::u32string decodeUtf8(const std::string& text);
+// Encodes code points as UTF-8; a surrogate or a value above U+10FFFF becomes U+FFFD.
+std::string encodeUtf8(std::u32string_view text);
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/text/Font.h"
 #include "engine/text/Label.h"
 
 namespace ScriptCheck {
@@ -39,28 +40,6 @@ std::optional<engine::Size> pictureSize(const std::string& name) {
     return engine::Size(static_cast<float>(width), static_cast<float>(height));
 }
 
-std::string utf8(const std::u32string& text) {
-    std::string out;
-    for (char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string number(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f", value);
@@ -80,7 +59,7 @@ public:
             return std::nullopt;
         }
         if (!measured->missing.empty()) {
-            faults_.push_back({FaultKind::MissingGlyph, comment, option, what + ": " + utf8(measured->missing)});
+            faults_.push_back({FaultKind::MissingGlyph, comment, option, what + ": " + engine::encodeUtf8(measured->missing)});
         }
         return measured;
     }

@@ -33,7 +33,6 @@ private:
     _Mix_Music* music(const std::string& name);
     Mix_Chunk* effect(const std::string& name);
     Mix_Chunk* pitched(const std::string& name, Mix_Chunk* original, float pitch);
-    void freeChunk(Mix_Chunk* chunk);
     // Full path of `name`, or "" with one log line per missing name.
     std::string resolve(const std::string& name);
 
