@@ -233,31 +233,56 @@ TEST_F(ScriptCheckTest, TextFitMeasuresWithTheGameFontAndPictureSizes) {
                                   {FaultKind::PictureMissing, -1, -1}}));
 }
 
-TEST_F(ScriptCheckTest, AnswerTextsStayBelowTheTopOfTheScreen) {
-    engine::FileUtils::getInstance()->setAssetRoot(CONTRIO_RESOURCES_DIR);
-    engine::FileUtils::getInstance()->addSearchPath("fonts");
-    engine::FontCache::shared().setFallbackFonts({});
-    const std::string oneLine = "好", threeLines = std::string(40, 'w') + " " + std::string(3, 'w') + " w w w w";
+TEST_F(ScriptCheckTest, EveryCardOfTheStackStaysOnScreen) {
     Contrio stage;
-    stage.comments.resize(1);
-    for (int k = 0; k < 4; ++k) {
-        Option option;
-        option.id = k;
-        option.text = k == 3 ? threeLines : oneLine;
-        stage.comments[0].options.push_back(option);
-    }
-    struct Case {
-        std::vector<int> stack;
-        std::set<FaultKey> faults;
+    stage.comments.resize(2);
+    stage.comments[0].options.resize(4);
+    stage.comments[1].options.resize(4);
+    ScriptCheck::StageReport report;
+    report.cardStacks[0] = {{0, 1, 2}};
+    report.cardStacks[1] = {{0, 1, 2}, {0, 1, 2, 3}};  // four only with an item held
+    EXPECT_EQ(keysOf(ScriptCheck::checkCardStacks(stage, report)),
+              (std::set<FaultKey>{{FaultKind::CardOffScreen, 1, -1}}));
+}
+
+TEST_F(ScriptCheckTest, BlindPlayersFollowLengthItemsAndLife) {
+    using ScriptCheck::BlindStrategy;
+    using ScriptCheck::RunEnd;
+    Contrio stage = load("blind.json");
+    const std::pair<BlindStrategy, RunEnd> cases[] = {
+        {BlindStrategy::Longest, RunEnd::GameOver},            // the longest card is the game over
+        {BlindStrategy::LongestSafe, RunEnd::LifeOut},         // the longest is then a crazy loop back
+        {BlindStrategy::ItemElseLongest, RunEnd::GameOver},    // no item card at the first question
+        {BlindStrategy::ItemElseLongestSafe, RunEnd::S},       // the item handed out, then asked for
     };
-    const Case cases[] = {
-        {{0, 1, 2, 3}, {{FaultKind::CardOffScreen, 0, 3}}},  // the long answer on top of four
-        {{3, 0, 1, 2}, {}},                                  // the long answer lowest
-        {{0, 1, 3}, {}},                                     // three cards leave room above
-    };
-    for (const Case& c : cases) {
-        ScriptCheck::StageReport report;
-        report.cardStacks[0] = {c.stack};
-        EXPECT_EQ(keysOf(ScriptCheck::checkCardStacks(stage, report)), c.faults);
+    for (auto [strategy, end] : cases) {
+        SCOPED_TRACE(ScriptCheck::strategyName(strategy));
+        EXPECT_EQ(ScriptCheck::playBlind(stage, strategy), end);
     }
+    ScriptCheck::StageReport report = ScriptCheck::checkStage(stage);
+    EXPECT_EQ(report.blindEnds[3], RunEnd::S);
+    // Great cards hold the item, but the last question has no Great card to follow.
+    EXPECT_EQ(report.greatEnds, (std::set<RunEnd>{RunEnd::S, RunEnd::A}));
+    EXPECT_EQ(report.questionsWithGreat, 2);
+    EXPECT_EQ(report.greatLongest, 0);
+
+    // One stage more than the limit won by a blind player is a fault of that player only.
+    std::vector<ScriptCheck::StageReport> reports(ScriptCheck::kMostBlindS + 1, report);
+    auto faults = ScriptCheck::checkBlindWins(reports);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].kind, FaultKind::BlindPlayerWins);
+    reports.pop_back();
+    EXPECT_TRUE(ScriptCheck::checkBlindWins(reports).empty());
+}
+
+TEST_F(ScriptCheckTest, MergedLinesFollowBridgesAndItems) {
+    Contrio stage = load("bridges.json");
+    ScriptCheck::StageReport report = ScriptCheck::checkStage(stage);
+    std::map<int, std::vector<std::pair<int, int>>> merged;
+    for (const auto& line : report.mergedLines) merged[line.comment] = line.answers;
+    EXPECT_EQ(merged, (std::map<int, std::vector<std::pair<int, int>>>{
+                          {3, {{0, 1}, {0, 2}}},          // crazy through its bridge, bad directly
+                          {4, {{0, 0}, {0, 1}, {0, 2}}},  // great's bridge joins the two
+                          {5, {{4, 0}, {4, 1}}},          // both Great, only one hands out the item
+                      }));
 }

@@ -32,11 +32,34 @@ std::string faultName(FaultKind kind) {
         case FaultKind::PresentPlaceOutOfRange: return "present place out of range";
         case FaultKind::PresentPlaceShared: return "presents share a place";
         case FaultKind::TextTooLong: return "text too long";
-        case FaultKind::CardOffScreen: return "answer card text above the screen";
+        case FaultKind::CardOffScreen: return "answer card above the screen";
         case FaultKind::MissingGlyph: return "character missing from the font";
         case FaultKind::PictureMissing: return "picture missing";
+        case FaultKind::BlindPlayerWins: return "blind player earns S too often";
     }
     return "fault";
+}
+
+std::string strategyName(BlindStrategy strategy) {
+    switch (strategy) {
+        case BlindStrategy::Longest: return "longest";
+        case BlindStrategy::LongestSafe: return "longest-safe";
+        case BlindStrategy::ItemElseLongest: return "item/longest";
+        case BlindStrategy::ItemElseLongestSafe: return "item/safe";
+    }
+    return "?";
+}
+
+std::string runEndName(RunEnd end) {
+    switch (end) {
+        case RunEnd::S: return "S";
+        case RunEnd::A: return "A";
+        case RunEnd::B: return "B";
+        case RunEnd::GameOver: return "GO";
+        case RunEnd::LifeOut: return "LIFE";
+        case RunEnd::Endless: return "loop";
+    }
+    return "?";
 }
 
 namespace {
@@ -272,19 +295,198 @@ void checkFields(const Contrio& stage, StageReport& report) {
     }
 }
 
-// Lines that answers of different ratings lead to, counting only answers a run can choose.
+// Every line an answer leads to, directly or through plain lines, up to and
+// including the next question or ending; only answers a run can choose count.
+// A line is listed where such ways from different answers join.
 void listMergedLines(const Contrio& stage, const Walker& walker, StageReport& report) {
-    std::map<int, std::vector<std::pair<int, int>>> arrivals;
-    for (int c = 0; c < static_cast<int>(stage.comments.size()); ++c) {
+    using Answer = std::pair<int, int>;
+    const int count = static_cast<int>(stage.comments.size());
+    std::vector<std::set<Answer>> reachedBy(count);
+    // The sets each way into a line brings: an answer's own step, or the set of the plain line before.
+    std::vector<std::vector<std::set<Answer>>> incoming(count);
+    for (int c = 0; c < count; ++c) {
         const Comment& comment = stage.comments[c];
         for (int k = 0; k < static_cast<int>(comment.options.size()); ++k) {
-            if (walker.visited(c) && walker.offered(c, k)) arrivals[comment.options[k].nextId].push_back({c, k});
+            if (!walker.visited(c) || !walker.offered(c, k)) continue;
+            int at = comment.options[k].nextId;
+            if (at < 0 || at >= count) continue;
+            incoming[at].push_back({{c, k}});
+            std::set<int> passed;
+            while (at >= 0 && at < count && passed.insert(at).second) {
+                reachedBy[at].insert({c, k});
+                if (!isPlain(stage.comments[at])) break;
+                at = stage.comments[at].nextId;
+            }
         }
     }
-    for (const auto& [target, answers] : arrivals) {
+    for (int c = 0; c < count; ++c) {
+        const Comment& comment = stage.comments[c];
+        int next = comment.nextId;
+        if (isPlain(comment) && next >= 0 && next < count && !reachedBy[c].empty()) incoming[next].push_back(reachedBy[c]);
+    }
+    for (int target = 0; target < count; ++target) {
+        const std::set<Answer>& answers = reachedBy[target];
+        if (answers.size() < 2) continue;
+        // Where one way brings every answer, they met earlier and are listed there.
+        bool joins = std::none_of(incoming[target].begin(), incoming[target].end(),
+                                  [&](const std::set<Answer>& way) { return way == answers; });
+        if (!joins) continue;
         std::set<OptionValue> ratings;
-        for (auto [c, k] : answers) ratings.insert(stage.comments[c].options[k].value);
-        if (ratings.size() > 1) report.mergedLines.push_back({target, answers});
+        std::set<std::pair<OptionValue, int>> setUps;  // (rating, item handed out)
+        for (auto [c, k] : answers) {
+            const Option& option = stage.comments[c].options[k];
+            ratings.insert(option.value);
+            setUps.insert({option.value, option.getItem.id});
+        }
+        if (ratings.size() > 1 || setUps.size() > 1) {
+            report.mergedLines.push_back({target, std::vector<Answer>(answers.begin(), answers.end())});
+        }
+    }
+}
+
+int textLength(const std::string& text) {
+    // Characters, not bytes: UTF-8 continuation bytes do not count.
+    return static_cast<int>(std::count_if(text.begin(), text.end(),
+                                          [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
+}
+
+// The longest of `cards` (the lowest one of equal length), skipping instant
+// game overs when `safe`; -1 when none is left.
+int longestCard(const std::vector<Option>& cards, bool safe) {
+    int best = -1, bestLength = -1;
+    for (const Option& card : cards) {
+        if (safe && card.value == OptionValue::GameOver) continue;
+        int length = textLength(card.text);
+        if (length > bestLength) {
+            best = card.id;
+            bestLength = length;
+        }
+    }
+    return best;
+}
+
+int blindChoice(const std::vector<Option>& offered, BlindStrategy strategy) {
+    const bool safe = strategy == BlindStrategy::LongestSafe || strategy == BlindStrategy::ItemElseLongestSafe;
+    if (strategy == BlindStrategy::ItemElseLongest || strategy == BlindStrategy::ItemElseLongestSafe) {
+        std::vector<Option> itemCards;
+        for (const Option& card : offered) {
+            if (!card.needItem.isNull() || !card.getItem.isNull()) itemCards.push_back(card);
+        }
+        int choice = longestCard(itemCards, false);
+        if (choice >= 0) return choice;
+    }
+    int choice = longestCard(offered, safe);
+    return choice >= 0 ? choice : longestCard(offered, false);
+}
+
+// Where a run stands when a line is about to show; items as a sorted set.
+struct RunPoint {
+    int comment;
+    int life;
+    std::set<int> items;
+    auto operator<=>(const RunPoint&) const = default;
+};
+
+std::vector<Item> heldItems(const std::set<int>& ids) {
+    std::vector<Item> items;
+    for (int id : ids) items.push_back(Item{id, ""});
+    return items;
+}
+
+// Follows plain lines from `point` to the next question or ending; nullopt
+// with `end` set when the run ends there (or never reaches a question).
+std::optional<RunPoint> toQuestion(const Contrio& stage, RunPoint point, RunEnd& end) {
+    const int count = static_cast<int>(stage.comments.size());
+    for (int steps = 0; steps <= count; ++steps) {
+        if (point.comment < 0 || point.comment >= count) break;
+        const Comment& comment = stage.comments[point.comment];
+        if (comment.hasOption()) return point;
+        if (comment.gameover) {
+            end = RunEnd::GameOver;
+            return std::nullopt;
+        }
+        if (comment.clear) {
+            end = comment.resultKey == ContrioGrade::S   ? RunEnd::S
+                  : comment.resultKey == ContrioGrade::A ? RunEnd::A
+                  : comment.resultKey == ContrioGrade::B ? RunEnd::B
+                                                         : RunEnd::Endless;
+            return std::nullopt;
+        }
+        point.comment = comment.nextId;
+    }
+    end = RunEnd::Endless;
+    return std::nullopt;
+}
+
+// The point after answering `option` at `point`; nullopt with `end` set when LIFE runs out.
+std::optional<RunPoint> answer(const Contrio& stage, RunPoint point, int option, RunEnd& end) {
+    if (option < 0 || option >= static_cast<int>(stage.comments[point.comment].options.size())) {
+        end = RunEnd::Endless;
+        return std::nullopt;
+    }
+    const Option& chosen = stage.comments[point.comment].options[option];
+    point.life = PlayRules::lifeAfter(point.life, chosen.value);
+    if (point.life <= 0) {
+        end = RunEnd::LifeOut;
+        return std::nullopt;
+    }
+    if (!chosen.getItem.isNull()) point.items.insert(chosen.getItem.id);
+    point.comment = chosen.nextId;
+    return point;
+}
+
+// Every ending of runs that take a Great card wherever one is offered and
+// any other card where none is.
+std::set<RunEnd> greatEndings(const Contrio& stage) {
+    std::set<RunEnd> ends;
+    if (stage.comments.empty()) return ends;
+    std::set<RunPoint> seen;
+    std::vector<RunPoint> todo{{0, PlayRules::kStartLife, {}}};
+    while (!todo.empty()) {
+        RunPoint from = todo.back();
+        todo.pop_back();
+        RunEnd end = RunEnd::Endless;
+        std::optional<RunPoint> question = toQuestion(stage, from, end);
+        if (!question) {
+            ends.insert(end);
+            continue;
+        }
+        if (!seen.insert(*question).second) continue;
+        std::vector<Option> offered =
+            PlayRules::offeredOptions(stage.comments[question->comment], heldItems(question->items));
+        bool greatOffered = std::any_of(offered.begin(), offered.end(),
+                                        [](const Option& card) { return card.value == OptionValue::Great; });
+        if (offered.empty()) ends.insert(RunEnd::Endless);
+        for (const Option& card : offered) {
+            if (greatOffered && card.value != OptionValue::Great) continue;
+            std::optional<RunPoint> next = answer(stage, *question, card.id, end);
+            if (next) {
+                todo.push_back(*next);
+            } else {
+                ends.insert(end);
+            }
+        }
+    }
+    return ends;
+}
+
+// Whether a Great card is, or ties for, the longest of each question's fullest stack.
+void countGreatLongest(const Contrio& stage, StageReport& report) {
+    for (const auto& [c, stacks] : report.cardStacks) {
+        const std::vector<int>* fullest = nullptr;
+        for (const std::vector<int>& stack : stacks) {
+            if (!fullest || stack.size() > fullest->size()) fullest = &stack;
+        }
+        if (!fullest) continue;
+        int longest = 0, longestGreat = -1;
+        for (int k : *fullest) {
+            const Option& option = stage.comments[c].options[k];
+            longest = std::max(longest, textLength(option.text));
+            if (option.value == OptionValue::Great) longestGreat = std::max(longestGreat, textLength(option.text));
+        }
+        if (longestGreat < 0) continue;
+        ++report.questionsWithGreat;
+        if (longestGreat == longest) ++report.greatLongest;
     }
 }
 
@@ -332,12 +534,48 @@ StageReport checkStage(const Contrio& stage) {
         }
     }
     listMergedLines(stage, walker, report);
+    countGreatLongest(stage, report);
+    for (size_t k = 0; k < kBlindStrategies.size(); ++k) report.blindEnds[k] = playBlind(stage, kBlindStrategies[k]);
+    report.greatEnds = greatEndings(stage);
     for (ContrioGrade grade : kGrades) {
         if (!report.routes[grade].reachable) {
             report.faults.push_back({FaultKind::GradeUnreachable, -1, -1, Const::convertContrioGradeToString(grade)});
         }
     }
     return report;
+}
+
+RunEnd playBlind(const Contrio& stage, BlindStrategy strategy) {
+    if (stage.comments.empty()) return RunEnd::Endless;
+    std::set<RunPoint> asked;
+    RunPoint point{0, PlayRules::kStartLife, {}};
+    for (;;) {
+        RunEnd end = RunEnd::Endless;
+        std::optional<RunPoint> question = toQuestion(stage, point, end);
+        // The same question with the same LIFE and items: the choice repeats for ever.
+        if (!question || !asked.insert(*question).second) return end;
+        std::vector<Option> offered =
+            PlayRules::offeredOptions(stage.comments[question->comment], heldItems(question->items));
+        if (offered.empty()) return RunEnd::Endless;
+        std::optional<RunPoint> next = answer(stage, *question, blindChoice(offered, strategy), end);
+        if (!next) return end;
+        point = *next;
+    }
+}
+
+std::vector<Fault> checkBlindWins(const std::vector<StageReport>& reports) {
+    std::vector<Fault> faults;
+    for (size_t k = 0; k < kBlindStrategies.size(); ++k) {
+        int wins = static_cast<int>(std::count_if(reports.begin(), reports.end(), [k](const StageReport& report) {
+            return report.blindEnds[k] == RunEnd::S;
+        }));
+        if (wins > kMostBlindS) {
+            faults.push_back({FaultKind::BlindPlayerWins, -1, -1,
+                              strategyName(kBlindStrategies[k]) + ": S in " + std::to_string(wins) + " of " +
+                                  std::to_string(reports.size()) + " stages, at most " + std::to_string(kMostBlindS)});
+        }
+    }
+    return faults;
 }
 
 std::vector<Fault> checkPresents(int stageId, const std::vector<Present>& presents) {

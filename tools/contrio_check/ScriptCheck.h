@@ -2,6 +2,7 @@
 // Static analysis of a stage script: the faults that would hang, crash or
 // dead-end a run, and which endings a player can reach, walked with the play
 // scene's own rules (PlayRules: LIFE, the options on offer) and its game-over lines.
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -36,9 +37,10 @@ enum class FaultKind {
     PresentPlaceOutOfRange,  // a prop place outside 0..9
     PresentPlaceShared,    // two presents of a stage stand on the same place
     TextTooLong,           // a text overflows the box the game shows it in
-    CardOffScreen,         // an answer's text reaches above the screen in the card stack
+    CardOffScreen,         // a card of the stack reaches above the screen (its footprint with it)
     MissingGlyph,          // a character no font of the game can draw
     PictureMissing,        // a picture a text box is measured against is not there
+    BlindPlayerWins,       // a player who ignores what the cards say earns S in too many stages
 };
 
 // One fault; comment and option are positions, -1 when not about one.
@@ -56,12 +58,29 @@ struct Route {
     int lifeLeft = 0;
 };
 
-// A line that answers of different ratings lead to: it has to read right
-// after each of them. A note for the author, not a fault.
+// A line where the ways on from several answers meet, directly or through
+// plain bridge lines: answers of different ratings, or of one rating that
+// hand out different items. It has to read right after each of them. A note
+// for the author, not a fault.
 struct MergedLine {
     int comment = -1;
     std::vector<std::pair<int, int>> answers;  // (comment, option) positions
 };
+
+// Players who pick by the look of a card, never by what it says: the longest
+// card (ties go to the lowest); the longest that is not an instant game over;
+// a card that needs or hands out an item whenever one is on offer, else the
+// longest, or else the longest that is not an instant game over.
+enum class BlindStrategy { Longest, LongestSafe, ItemElseLongest, ItemElseLongestSafe };
+constexpr std::array<BlindStrategy, 4> kBlindStrategies = {
+    BlindStrategy::Longest, BlindStrategy::LongestSafe, BlindStrategy::ItemElseLongest,
+    BlindStrategy::ItemElseLongestSafe};
+// A stage set where a blind player wins everywhere rewards length, not reading.
+constexpr int kMostBlindS = 5;
+
+// How a run ends: a grade, a game-over line, an empty gauge, or never
+// (a question comes back with the same LIFE and items, or offers nothing).
+enum class RunEnd { Endless, S, A, B, GameOver, LifeOut };
 
 struct StageReport {
     int stageId = -1;
@@ -77,16 +96,30 @@ struct StageReport {
     // Per question, every list of option ids it can offer, in card order (lowest first).
     std::map<int, std::set<std::vector<int>>> cardStacks;
     std::vector<MergedLine> mergedLines;
+    std::array<RunEnd, kBlindStrategies.size()> blindEnds{};  // in the order of kBlindStrategies
+    std::set<RunEnd> greatEnds;  // endings of runs that take a Great card wherever one is offered
+    int questionsWithGreat = 0;  // questions whose fullest stack holds a Great card
+    int greatLongest = 0;        // ... where a Great card is (or ties for) the longest card
     std::vector<Fault> faults;
 };
 
 // Checks the script of one stage (the record as the game's loader gives it).
 StageReport checkStage(const Contrio& stage);
 
+// The ending a blind player of `strategy` reaches on a first run of `stage`.
+RunEnd playBlind(const Contrio& stage, BlindStrategy strategy);
+
+// One fault per strategy that earns S in more than kMostBlindS of `reports`.
+std::vector<Fault> checkBlindWins(const std::vector<StageReport>& reports);
+
 // Checks a stage's three presents; `presents` is indexed S, A, B.
 std::vector<Fault> checkPresents(int stageId, const std::vector<Present>& presents);
 
 // Short English name of a fault kind, for reports.
 std::string faultName(FaultKind kind);
+
+// Short names for the checker's table.
+std::string strategyName(BlindStrategy strategy);
+std::string runEndName(RunEnd end);
 
 }  // namespace ScriptCheck

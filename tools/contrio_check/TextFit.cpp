@@ -1,5 +1,6 @@
 #include "TextFit.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -204,27 +205,21 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
 
 std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& report) {
     std::vector<Fault> faults;
-    std::set<std::pair<int, int>> reported;
     for (const auto& [c, stacks] : report.cardStacks) {
-        for (const std::vector<int>& stack : stacks) {
-            const int count = static_cast<int>(stack.size());
-            for (int index = 0; index < count; ++index) {
-                const int k = stack[index];
-                if (k < 0 || k >= static_cast<int>(stage.comments[c].options.size())) continue;
-                auto measured = measure(stage.comments[c].options[k].text, TextBoxes::kCard);
-                if (!measured) continue;
-                float textTop = TextBoxes::kScreenHeight - TextBoxes::kCardStackDrop +
-                                TextBoxes::cardOffsetY(count, index) + TextBoxes::kCardTextOffsetY +
-                                measured->size.height / 2;
-                if (textTop > TextBoxes::kScreenHeight && reported.insert({c, k}).second) {
-                    faults.push_back({FaultKind::CardOffScreen, c, k,
-                                      "card " + std::to_string(index + 1) + " of " + std::to_string(count) + ", " +
-                                          number(textTop - TextBoxes::kScreenHeight) + " above the screen"});
-                }
-            }
+        if (c < 0 || c >= static_cast<int>(stage.comments.size())) continue;
+        size_t most = 0;
+        for (const std::vector<int>& stack : stacks) most = std::max(most, stack.size());
+        // The top card is the highest; its footprint sits inside it.
+        const int count = static_cast<int>(most);
+        if (count == 0) continue;
+        float top = TextBoxes::kScreenHeight - TextBoxes::kCardStackDrop + TextBoxes::cardOffsetY(count, count - 1) +
+                    TextBoxes::kCardHeight / 2;
+        if (top > TextBoxes::kScreenHeight) {
+            faults.push_back({FaultKind::CardOffScreen, c, -1,
+                              "the top card of " + std::to_string(count) + " reaches " +
+                                  number(top - TextBoxes::kScreenHeight) + " above the screen"});
         }
     }
-    engine::AutoreleasePool::drain();
     return faults;
 }
 

@@ -28,8 +28,8 @@ ArtSizes readArtSizes(int charaId);
 // A box whose picture is missing yields one fault naming the picture.
 std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>& presents, const ArtSizes& art);
 
-// The answers' texts in every card stack the walk of `report` found: none may
-// reach above the top of the screen.
+// Every card stack the walk of `report` found, as the answer modal lays it
+// out: no card may reach above the top of the screen.
 std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& report);
 
 }  // namespace ScriptCheck
