@@ -14,8 +14,8 @@ public:
 
     // RGBA 8-8-8-8, depth 24, stencil 8.
     engine::GLContextAttrs initGLContextAttrs() override;
-    // The launch: search list, click preload, 60 fps 2D view at 640 x 1136
-    // show-all, initialize(), then the first scene. Always true.
+    // The launch: search list, click preload, 60 fps 2D view at the design
+    // size, show-all, initialize(), then the first scene. Always true.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop; music and effects carry on as they are.
     void applicationDidEnterBackground() override;
@@ -33,7 +33,8 @@ public:
     void setupAd();
 
     // The game as the engine names it: window title "Contrio", log tag and data
-    // folder "contrio", design size 640 x 1136. The program sets it at start.
+    // folder "contrio", design size 640 x 1136 (the one place it is written;
+    // the game reads it through engine::appIdentity()). The program sets it at start.
     static const engine::AppIdentity& identity();
 
     // The folders appended to the search list at launch, in order.

@@ -9,6 +9,7 @@
 #include "Util/UtilString.h"
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
+#include "engine/base/AppIdentity.h"
 #include "engine/ui/Menu.h"
 
 namespace layout {
@@ -16,7 +17,7 @@ constexpr int kDimTag = 999;
 // The middle of the card stack lies this far below the top edge.
 constexpr float kMenuBelowTop = TextBoxes::kCardStackDrop;
 // The counterpart rests with its centre this high above the bottom of a
-// 1136-high screen (lower on a shorter one), after a 20-unit overshoot.
+// screen of the design height (lower on a shorter one), after a 20-unit overshoot.
 constexpr float kCharaRestY = 100, kCharaOvershoot = 20;
 constexpr float kCharaRise = 0.2f, kCharaSettle = 0.05f, kCharaDrop = 0.2f;
 constexpr float kEntranceDelay = 0.2f;
@@ -29,7 +30,6 @@ constexpr float kCardShrink = 0.2f;
 // From the tap: the others shrink at once, the chosen card and the
 // counterpart leave after kLeaveAfterTap, the delegate hears of it kReportAfterLeave later.
 constexpr float kLeaveAfterTap = 0.5f, kReportAfterLeave = 0.3f;
-constexpr float kDesignHeight = 1136;
 }  // namespace layout
 
 SelectOptionModal* SelectOptionModal::create(int charaId, const std::vector<Option>& options, bool footprints) {
@@ -92,7 +92,7 @@ void SelectOptionModal::show() {
                 engine::ScaleTo::create(layout::kCardSettle, 1.0f),
             }));
         }
-        const float restY = height - layout::kDesignHeight + layout::kCharaRestY;
+        const float restY = height - engine::appIdentity().designSize.height + layout::kCharaRestY;
         const float x = charaPicture->getPositionX();
         charaPicture->runAction(engine::Sequence::create({
             engine::MoveTo::create(layout::kCharaRise, engine::Vec2(x, restY + layout::kCharaOvershoot)),

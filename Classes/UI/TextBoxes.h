@@ -12,9 +12,6 @@ constexpr const char* kFont = "rounded-mplus-1m-bold.ttf";
 constexpr int kTextColor = 0x1A1A1A;
 constexpr int kBalloonTextColor = 0x333333;
 
-// The show-all screen every box is laid out on, in design units.
-constexpr float kScreenWidth = 640, kScreenHeight = 1136;
-
 // Label settings of one kind of box, in design units.
 struct Box {
     float fontSize;

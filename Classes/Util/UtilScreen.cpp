@@ -1,5 +1,8 @@
 #include "Util/UtilScreen.h"
 
 #include "engine/app/Director.h"
+#include "engine/base/AppIdentity.h"
 
-bool UtilScreen::is3_5Display() { return engine::Director::getInstance()->getFrameSize().height < 1136; }
+bool UtilScreen::is3_5Display() {
+    return engine::Director::getInstance()->getFrameSize().height < engine::appIdentity().designSize.height;
+}

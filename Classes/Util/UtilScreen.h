@@ -2,6 +2,6 @@
 // The small-screen test.
 class UtilScreen {
 public:
-    // True when the device frame (window, in device pixels) is less than 1136 high.
+    // True when the device frame (window, in device pixels) is lower than the design height.
     static bool is3_5Display();
 };

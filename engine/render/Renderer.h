@@ -5,8 +5,8 @@
 // counts what it would have drawn.
 //
 // Coordinates: nodes submit vertices already transformed into the design
-// space of the current target (the screen: 640 x 1136 design units under
-// show-all; a render texture: its own content box). Colours are premultiplied:
+// space of the current target (the screen: the application's design size
+// under show-all; a render texture: its own content box). Colours are premultiplied:
 // use premultiply() on a colour and an opacity.
 #include <cstdint>
 #include <deque>

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <set>
 
+#include "AppDelegate.h"
 #include "UI/TextBoxes.h"
 
 #include "engine/base/Ref.h"
@@ -40,6 +41,9 @@ std::optional<engine::Size> pictureSize(const std::string& name) {
     if (bytes.empty() || !engine::Image::probeSize(bytes, width, height)) return std::nullopt;
     return engine::Size(static_cast<float>(width), static_cast<float>(height));
 }
+
+// The show-all screen every box is laid out on.
+const engine::Size& designSize() { return AppDelegate::identity().designSize; }
 
 std::string number(float value) {
     char text[32];
@@ -150,7 +154,7 @@ std::vector<Fault> checkTextFit(const Contrio& stage, const std::vector<Present>
 
     // The intro types the title on one line across the screen.
     if (auto intro = fit.take(stage.title, TextBoxes::kIntroTitle, -1, -1, "title")) {
-        if (intro->size.width > TextBoxes::kScreenWidth - TextBoxes::kIntroTitleMargin) {
+        if (intro->size.width > designSize().width - TextBoxes::kIntroTitleMargin) {
             fit.tooLong(-1, -1, "title on the intro card: " + number(intro->size.width) + " wide");
         }
     }
@@ -212,12 +216,12 @@ std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& repo
         // The top card is the highest; its footprint sits inside it.
         const int count = static_cast<int>(most);
         if (count == 0) continue;
-        float top = TextBoxes::kScreenHeight - TextBoxes::kCardStackDrop + TextBoxes::cardOffsetY(count, count - 1) +
+        float top = designSize().height - TextBoxes::kCardStackDrop + TextBoxes::cardOffsetY(count, count - 1) +
                     TextBoxes::kCardHeight / 2;
-        if (top > TextBoxes::kScreenHeight) {
+        if (top > designSize().height) {
             faults.push_back({FaultKind::CardOffScreen, c, -1,
                               "the top card of " + std::to_string(count) + " reaches " +
-                                  number(top - TextBoxes::kScreenHeight) + " above the screen"});
+                                  number(top - designSize().height) + " above the screen"});
         }
     }
     return faults;
