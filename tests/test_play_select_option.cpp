@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Modal/SelectOptionModal.h"
+#include "UI/UIPlayGauge.h"
 #include "UI/UIPlayOptionSprite.h"
 #include "engine/render/NineSliceSprite.h"
 #include "engine/render/TextureCache.h"
@@ -61,6 +62,8 @@ TEST_F(SelectOptionModalTest, CardsStackUpwardFromStartY) {
         {1, {-108}},
         {2, {-216, 0}},
         {3, {-324, -108, 108}},
+        // Four stand between the gauge's lower edge (1024) and the strip (100).
+        {4, {-628, -412, -196, 20}},
     };
     for (const StackCase& c : cases) {
         SCOPED_TRACE(c.options);
@@ -197,6 +200,60 @@ TEST_F(SelectOptionModalTest, DimsToOneHundredFiftyFiveGreyOverWhite) {
     EXPECT_TRUE(engine::test::near(pixelAt(20, 1100), engine::Color4B(155, 155, 155, 255)));
     // Inside the card's top-right area, clear of its text and border.
     EXPECT_TRUE(engine::test::near(pixelAt(320 + 200, 1136 - 270 - 108 + 60), engine::Color4B(255, 255, 255, 255)));
+    engine::TextureCache::getInstance()->removeAllTextures();
+}
+
+// Four cards, each with the game-over footprint, over the play screen's gauge:
+// every mark is drawn where its card puts it, and the gauge looks the same as
+// under one card, so no card covers it.
+TEST_F(SelectOptionModalTest, FourCardsAndTheirFootprintsStandBetweenGaugeAndStrip) {
+    if (!engine::test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(255, 255, 255, 255)), -1);
+    UIPlayGauge* gauge = UIPlayGauge::create();
+    ASSERT_NE(gauge, nullptr);
+    gauge->setPosition(320, 1136 - 70);
+    scene->addChild(gauge, 1);
+    auto frameWith = [&](int cards) {
+        std::vector<Option> options;
+        for (int i = 0; i < cards; ++i) options.push_back(option(i, "甲", OptionValue::GameOver, true));
+        SelectOptionModal* modal = open(options);
+        modal->show();
+        headless.stepFor(1.0f);
+        std::vector<Vec2> centres;
+        for (const auto& view : modal->getCardViews()) centres.push_back(view.worldCentre);
+        engine::Image frame = engine::test::drawFrame();
+        modal->removeFromParent();
+        return std::make_pair(frame, centres);
+    };
+    const auto [one, oneCentre] = frameWith(1);
+    const auto [four, fourCentres] = frameWith(4);
+    auto pixelAt = [](const engine::Image& frame, Vec2 at) {
+        return frame.pixel(static_cast<int>(at.x), frame.height - 1 - static_cast<int>(at.y));
+    };
+    // The darkest pixel of the lone card's mark, as an offset from its card's centre.
+    Vec2 markOffset;
+    int darkest = 3 * 255;
+    for (int dx = -32; dx < 32; ++dx) {
+        for (int dy = -32; dy < 32; ++dy) {
+            const Vec2 offset(270.f + static_cast<float>(dx), 78.f + static_cast<float>(dy));
+            const engine::Color4B c = pixelAt(one, oneCentre[0] + offset);
+            if (c.r + c.g + c.b < darkest) darkest = c.r + c.g + c.b, markOffset = offset;
+        }
+    }
+    const engine::Color4B mark = pixelAt(one, oneCentre[0] + markOffset);
+    ASSERT_LT(darkest, 3 * 200) << "no mark drawn on the lone card";
+    ASSERT_EQ(fourCentres.size(), 4u);
+    for (const Vec2& centre : fourCentres) {
+        SCOPED_TRACE(centre.y);
+        EXPECT_GE(centre.y - 108, 100);  // clear of the bottom strip
+        EXPECT_TRUE(engine::test::near(pixelAt(four, centre + markOffset), mark));
+    }
+    const engine::Size gaugeSize(430, 84);
+    for (float x = 320 - gaugeSize.width / 2 + 2; x < 320 + gaugeSize.width / 2; x += 17) {
+        for (float y = 1136 - 70 - gaugeSize.height / 2 + 1; y < 1136 - 70 + gaugeSize.height / 2; y += 9) {
+            ASSERT_EQ(pixelAt(four, Vec2(x, y)), pixelAt(one, Vec2(x, y))) << x << ", " << y;
+        }
+    }
     engine::TextureCache::getInstance()->removeAllTextures();
 }
 

@@ -241,8 +241,8 @@ TEST_F(ScriptCheckTest, EveryCardOfTheStackStaysOnScreen) {
     ScriptCheck::StageReport report;
     report.cardStacks[0] = {{0, 1, 2}};
     report.cardStacks[1] = {{0, 1, 2}, {0, 1, 2, 3}};  // four only with an item held
-    EXPECT_EQ(keysOf(ScriptCheck::checkCardStacks(stage, report)),
-              (std::set<FaultKey>{{FaultKind::CardOffScreen, 1, -1}}));
+    // Four cards stand between the gauge and the bottom strip.
+    EXPECT_EQ(keysOf(ScriptCheck::checkCardStacks(stage, report)), std::set<FaultKey>{});
 }
 
 TEST_F(ScriptCheckTest, BlindPlayersFollowLengthItemsAndLife) {

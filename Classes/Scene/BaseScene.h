@@ -3,6 +3,7 @@
 // taken once, and a dark strip along the bottom edge behind the banner ad.
 #include <functional>
 
+#include "UI/TextBoxes.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -13,8 +14,8 @@ class BaseScene : public engine::Layer {
 public:
     // Z-order of the strip: above every child a scene adds below it.
     static constexpr int kBottomStripZOrder = 999;
-    // Height of the strip in design units.
-    static constexpr float kBottomStripHeight = 100.0f;
+    // Height of the strip in design units (the answer cards keep above it).
+    static constexpr float kBottomStripHeight = TextBoxes::kBottomStripHeight;
 
     // A scene holding one plain BaseScene.
     static engine::Scene* createScene();

@@ -10,6 +10,7 @@
 #include "Scene/ResultScene.h"
 #include "Scene/SelectContrioScene.h"
 #include "UI/GameButton.h"
+#include "UI/TextBoxes.h"
 #include "UI/UIFukidashiNode.h"
 #include "UI/UIPlayGauge.h"
 #include "UI/UIPlayStage.h"
@@ -37,7 +38,8 @@ namespace layout {
 constexpr int kZStage = 0, kZGauge = 1, kZBalloon = 2, kZReaction = 3, kZNativeAd = 4, kZTop = 5;
 constexpr int kZButtons = 0;
 
-constexpr float kGaugeBelowTop = 70;
+// The answer cards keep clear of the gauge.
+constexpr float kGaugeBelowTop = TextBoxes::kGaugeBelowTop;
 constexpr float kNativeAdY = 160;
 // The toggles stand on the strip's upper edge, 10 in from the right edge and 20 apart.
 constexpr float kToggleBelowAdTop = 30, kToggleRightMargin = 10, kToggleGap = 20;

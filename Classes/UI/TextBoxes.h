@@ -39,10 +39,25 @@ constexpr Box kCard{kBalloonFontSize, kCardTextWidth, kBalloonLineHeight, false}
 // The cards touch and stack upward around a point kCardStackDrop below the
 // screen's top; the text sits kCardTextOffsetY from its card's centre.
 constexpr float kCardStackDrop = 270, kCardTextOffsetY = -2;
+// The play screen's LIFE gauge (its picture's height, centred this far below
+// the top) and the bottom strip, which is drawn over every modal.
+constexpr float kGaugeBelowTop = 70, kGaugeHeight = 84, kBottomStripHeight = 100;
+// Stacked around that point a fourth card would cover the gauge and rise off
+// the top, so from four cards on the stack is centred in the room between
+// the gauge and the strip instead, at a closer pitch only where it must.
+constexpr int kMostCardsAroundDrop = 3;
+constexpr float kCardRoomTop = kScreenHeight - kGaugeBelowTop - kGaugeHeight / 2;
+constexpr float kCardRoomBottom = kBottomStripHeight;
 // Centre of card `index` (0 the lowest) of `count`, above that point.
 constexpr float cardOffsetY(int count, int index) {
-    float startY = -(count / 2) * kCardHeight - (count % 2 ? kCardHeight / 2 : 0);
-    return startY + kCardHeight * index;
+    if (count <= kMostCardsAroundDrop) {
+        float startY = -(count / 2) * kCardHeight - (count % 2 ? kCardHeight / 2 : 0);
+        return startY + kCardHeight * index;
+    }
+    const float room = kCardRoomTop - kCardRoomBottom;
+    const float pitch = room / count < kCardHeight ? room / count : kCardHeight;
+    const float middle = (kCardRoomTop + kCardRoomBottom) / 2 - (kScreenHeight - kCardStackDrop);
+    return middle + pitch * (static_cast<float>(index) - static_cast<float>(count - 1) / 2);
 }
 
 // The intro types the title on one line across the screen, kIntroTitleMargin
