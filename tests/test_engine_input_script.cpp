@@ -43,6 +43,8 @@ TEST(InputScriptParse, MalformedLinesAreNamed) {
              {"quit now\n", "line 1: expected quit"},
              {"\n\nclick 1 2\n", "line 3: unknown command 'click' (wait, tap, drag, shot, quit)"},
              {"wait nan\n", "line 1: expected wait SECONDS (not negative)"},
+             {"wait 1e308\ndrag 0 0 1 1 1e308\n",
+              "line 2: the script's time adds up past any finite number of seconds"},
          }) {
         std::vector<InputCommand> commands;
         std::string error;

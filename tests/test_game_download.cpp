@@ -61,9 +61,9 @@ protected:
         engine::MainThreadQueue::runPending();
         return outcome;
     }
-    Outcome loadStage(const std::string& url) {
+    Outcome loadStage(int id, const std::string& url) {
         return run([&](auto onSuccess, auto onFailure) {
-            ContrioDataManager::getInstance()->loadContrioData(url, onSuccess, onFailure);
+            ContrioDataManager::getInstance()->loadContrioData(id, url, onSuccess, onFailure);
         });
     }
     Outcome loadPresents(const std::string& url) {
@@ -83,7 +83,7 @@ TEST_F(Download, GoodStageReplacesItsFileWithTheBody) {
     testsupport::LogCapture log;
 
     const long long before = std::time(nullptr);
-    const Outcome outcome = loadStage(server.url("/api/stage?id=7&t=%d"));
+    const Outcome outcome = loadStage(7, server.url("/api/stage?id=7&t=%d"));
     const long long after = std::time(nullptr);
 
     EXPECT_EQ(outcome.successes, 1);
@@ -120,26 +120,31 @@ TEST_F(Download, RejectedStageBodiesFailAndKeepTheStoredFile) {
         {"longer than the cap", 200, good + std::string(BuildSettings::kDownloadMaxBytes, ' '), nullptr},
         {"closed 300000 deep", 200, "{\"data\": " + std::string(300000, '[') + std::string(300000, ']') + "}",
          "data error!!"},
+        // A good stage, but not the one asked for, or none the game has.
+        {"another stage", 200, with("\"id\": 13", "\"id\": 7"), "data error!!"},
+        {"no stage of the game", 200, with("\"id\": 13", "\"id\": 20"), "data error!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         server.setResponse("/api/stage", {c.status, c.body, {}});
         putWritable("contrio_13.json", "kept");
         testsupport::LogCapture log;
-        const Outcome outcome = loadStage(server.url("/api/stage?id=13"));
+        const Outcome outcome = loadStage(13, server.url("/api/stage?id=13"));
         EXPECT_EQ(outcome.successes, 0);
         EXPECT_EQ(outcome.failures, 1);
         if (c.logLine) {
             EXPECT_EQ(log.count(c.logLine), 1);
         }
         EXPECT_EQ(readWritable("contrio_13.json"), "kept");
+        EXPECT_FALSE(writableExists("contrio_7.json"));
+        EXPECT_FALSE(writableExists("contrio_20.json"));
     }
 }
 
 TEST_F(Download, UnreachableServerFailsOnce) {
     const std::string url = server.url("/api/stage?id=1");
     server.stop();
-    const Outcome outcome = loadStage(url);
+    const Outcome outcome = loadStage(1, url);
     EXPECT_EQ(outcome.successes, 0);
     EXPECT_EQ(outcome.failures, 1);
 }

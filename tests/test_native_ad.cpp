@@ -107,6 +107,8 @@ TEST_F(NativeAdTest, LocalAdFileFillsTheAdOnlyWhenComplete) {
          nend_module::kLoadInvalidAd},
         {"option as link", R"({"pr": "PR", "shortText": "x", "link": "--help"})", nend_module::kLoadInvalidAd},
         {"empty file", "", nend_module::kLoadInvalidAd},
+        // Nesting deep enough to overflow a recursive parser's stack.
+        {"200 kB of [", std::string(200 * 1024, '['), nend_module::kLoadInvalidAd},
     };
     for (const LocalAdCase& c : cases) {
         SCOPED_TRACE(c.name);

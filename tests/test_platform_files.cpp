@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -82,6 +83,23 @@ TEST(PlatformFiles, ARelativeAssetRootFindsAndReadsItsFiles) {
     EXPECT_TRUE(std::filesystem::path(files->getAssetRoot()).is_absolute());
     const std::string found = files->fullPathForFilename("title_bg.png");
     EXPECT_EQ(files->getStringFromFile(found), "picture");
+}
+
+TEST(PlatformFiles, ARelativeWritableFolderIsFixedAbsoluteAndMadePrivate) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    const std::string relative =
+        std::filesystem::relative(sandbox.dir().path() + "profile", std::filesystem::current_path()).string();
+
+    files->setWritablePath(relative);
+
+    const std::string folder = files->getWritablePath();
+    EXPECT_EQ(folder, sandbox.dir().path() + "profile/");
+    ASSERT_TRUE(files->writeStringToFile("x", "contrio_1.json"));
+    EXPECT_EQ(sandbox.dir().read("profile/contrio_1.json"), "x") << "not profile/profile/";
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
 TEST(PlatformFiles, BareNameWriteReplacesShippedFileForLaterReads) {

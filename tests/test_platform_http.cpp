@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <optional>
@@ -185,6 +186,25 @@ TEST_F(PlatformHttp, CookiesAreSentBackAndKeptInTheCookieFile) {
     struct stat info {};
     ASSERT_EQ(::stat((sandbox.writable() + "cookies.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "the session cookies are the owner's alone";
+}
+
+TEST_F(PlatformHttp, ACookieFileThatIsALinkIsNeitherFollowedNorChanged) {
+    const std::string target = sandbox.dir().put("elsewhere.txt", "the player's own file\n");
+    engine::FileUtils::getInstance()->getWritablePath();
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    ASSERT_EQ(::symlink(target.c_str(), (sandbox.writable() + "cookies.txt").c_str()), 0);
+    server.setResponse("/login", {200, "in", {"Set-Cookie: session=abc123; Path=/"}});
+    server.setResponse("/api/stage", {200, "data", {}});
+
+    ASSERT_TRUE(get(server.url("/login")).has_value());
+    ASSERT_TRUE(get(server.url("/api/stage")).has_value());
+    HttpClient::getInstance()->shutdown();
+
+    EXPECT_EQ(server.requests()[1].headers.at("cookie"), "session=abc123") << "cookies still work, in memory";
+    EXPECT_EQ(sandbox.dir().read("elsewhere.txt"), "the player's own file\n");
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(PlatformHttp, RedirectsAreFollowedToHttpsOnly) {

@@ -41,7 +41,7 @@ using S = PlayState;
 constexpr int kHallStage = 4;        // tests/fixtures/play/hall.json
 constexpr int kPastTheEndStage = 6;  // tests/fixtures/play/past_the_end.json
 constexpr int kLockedStage = 7;      // tests/fixtures/play/locked.json
-constexpr int kEmptyStage = 17;      // an empty file: the empty record
+constexpr int kEmptyStage = 20;      // no such stage file: the empty record
 constexpr float kFrame = 1.0f / 60;
 // Nothing on the play screen takes a tap here: the scene's own listener gets it.
 const Vec2 kScreenTap(320, 600);
@@ -108,7 +108,6 @@ protected:
         putInWritable("contrio_4.json", testsupport::readFixture("play/hall.json"));
         putInWritable("contrio_6.json", testsupport::readFixture("play/past_the_end.json"));
         putInWritable("contrio_7.json", testsupport::readFixture("play/locked.json"));
-        putInWritable("contrio_17.json", "");
         previousSink = engine::setLogSink([this](engine::LogPriority, std::string_view, std::string_view message) {
             logLines.emplace_back(message);
         });
@@ -596,7 +595,7 @@ TEST_F(PlaySceneTest, BadLineIndexGoesBackToTheStageList) {
         const char* log;
     };
     const std::vector<Case> cases = {
-        {kEmptyStage, 0, "PlayScene: stage 17 has no line 0"},     // the empty record
+        {kEmptyStage, 0, "PlayScene: stage 20 has no line 0"},     // the empty record
         {kPastTheEndStage, 1, "PlayScene: stage 6 has no line 9"},  // a nextId past the end
     };
     for (const Case& c : cases) {

@@ -287,23 +287,24 @@ TEST_F(SelectContrioTest, CellPicturesDrawKindByKindWhereverTheirPagesLie) {
     cache->removeAllTextures();
 }
 
-TEST_F(SelectContrioTest, UnreadableStageIsListedEmptyAndOpensNothing) {
-    // Stage 9 stands at play position 4: normally an ad cell sits above it.
+// A broken stage in the writable folder (a damaged download) would list a blank
+// card that opens nothing: it is set aside and the shipped stage listed instead.
+TEST_F(SelectContrioTest, BrokenDownloadedStageIsSetAsideAndTheShippedOneListed) {
+    ContrioDataManager::getInstance()->setHasPresent(9, ContrioGrade::A);
     putInWritable("contrio_9.json", "{ this is not a stage");
     SelectContrioScene* list = open();
-    ASSERT_EQ(list->getStages().size(), 23u);
     EXPECT_EQ(idsFromTop(list->getStages()),
-              (std::vector<int>{0, 1, 2, 19, -1, 12, 6, 7, -2, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
+              (std::vector<int>{0, 1, 2, 19, -2, 9, 12, 6, 7, -2, 10, 18, 8, 16, -2, 5, 14, 17, 3, -2, 11, 4, 15, 13}));
     const int index = 18;
-    ContrioCellLayer* broken = list->getCells()[index];
-    EXPECT_EQ(broken->getTitleLabel()->getString(), "");
-    EXPECT_EQ(broken->getSceneLabel()->getString(), "scene 01");
+    ContrioCellLayer* cell = list->getCells()[index];
+    EXPECT_EQ(cell->getTitleLabel()->getString(), ContrioDataManager::getInstance()->getContrioData(9).title);
+    EXPECT_FALSE(cell->getTitleLabel()->getString().empty());
+    EXPECT_TRUE(engine::FileUtils::getInstance()->isFileExist(
+        engine::FileUtils::getInstance()->getWritablePath() + "contrio_9.json.corrupt"));
 
-    // Bring it into view, then tap it: the click plays, nothing opens.
     bringIntoView(list, index);
     headless.tap(onScreen(list, index));
-    EXPECT_EQ(clicks(), 1);
-    EXPECT_EQ(detail(list), nullptr);
+    EXPECT_NE(detail(list), nullptr);
 }
 
 struct OpeningCase {

@@ -236,19 +236,26 @@ bool ContrioDataManager::isValidContrioDocument(const rapidjson::Value& document
     return reader.ok();
 }
 
-void ContrioDataManager::loadContrioData(const std::string& urlFormat, std::function<void()> onSuccess,
-                                         std::function<void()> onFailure) {
+void ContrioDataManager::loadContrioData(int contrioId, const std::string& urlFormat,
+                                         std::function<void()> onSuccess, std::function<void()> onFailure) {
     engine::log("loadContrioData");
     const std::string url = DataDownloader::formatAddress(urlFormat, static_cast<long long>(std::time(nullptr)));
     DataDownloader::start(
-        url, [this](const rapidjson::Document& document) { return downloadedFileName(document); },
+        url,
+        [this, contrioId](const rapidjson::Document& document) { return downloadedFileName(document, contrioId); },
         std::move(onSuccess), std::move(onFailure));
 }
 
-std::string ContrioDataManager::downloadedFileName(const rapidjson::Document& document) const {
+std::string ContrioDataManager::downloadedFileName(const rapidjson::Document& document, int contrioId) const {
     const rapidjson::Value* data = UtilJson::findMember(document, "data");
     const rapidjson::Value* id = data ? UtilJson::findMember(*data, "id") : nullptr;
     if (!id || !id->IsInt()) {
+        engine::log("data error!!");
+        return {};
+    }
+    // Stored under its own id, another stage would replace the one that was not asked for.
+    if (id->GetInt() != contrioId || Const::getOrderIndex(contrioId) < 0) {
+        engine::log("downloaded stage %d for a request of stage %d", id->GetInt(), contrioId);
         engine::log("data error!!");
         return {};
     }

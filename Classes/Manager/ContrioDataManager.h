@@ -28,14 +28,17 @@ public:
     // The name a stage file is read and written under: `name` itself.
     std::string getFileFullPath(const std::string& name) const;
     void useLocalData(bool useLocal) { useLocalData_ = useLocal; }
-    // Downloads one stage file; `urlFormat` may hold one integer conversion
-    // that receives the time in seconds. Exactly one callback runs later, on
-    // the main thread: onSuccess once the file is stored, onFailure otherwise.
-    void loadContrioData(const std::string& urlFormat, std::function<void()> onSuccess,
+    // Downloads the file of stage `contrioId`; `urlFormat` may hold one integer
+    // conversion that receives the time in seconds. Exactly one callback runs
+    // later, on the main thread: onSuccess once the file is stored, onFailure
+    // otherwise (a body for another stage included).
+    void loadContrioData(int contrioId, const std::string& urlFormat, std::function<void()> onSuccess,
                          std::function<void()> onFailure);
-    // The check a downloaded stage body passes before it replaces a stage: the
-    // file name to store it under, or "" (with "data error!!") to refuse it.
-    std::string downloadedFileName(const rapidjson::Document& document) const;
+    // The check a downloaded body for stage `contrioId` passes before it
+    // replaces that stage: the file name to store it under, or "" (with
+    // "data error!!") to refuse it, also when it is another stage or no stage
+    // of the game (an id outside 0 to 19).
+    std::string downloadedFileName(const rapidjson::Document& document, int contrioId) const;
     // Whether `document` is a complete stage file ("data" with every key of
     // the record); otherwise false with the first problem in `problem`.
     static bool isValidContrioDocument(const rapidjson::Value& document, std::string* problem);

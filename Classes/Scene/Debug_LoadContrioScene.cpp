@@ -122,7 +122,7 @@ void Debug_LoadContrioScene::load() {
     // The download may answer after this layer is gone; keep it alive until then.
     engine::RefPtr<Debug_LoadContrioScene> self(this);
     ContrioDataManager::getInstance()->loadContrioData(
-        entry.url, [self] { self->load(); }, [self] { self->fail(); });
+        loadIndex, entry.url, [self] { self->load(); }, [self] { self->fail(); });
     ++loadIndex;
 }
 

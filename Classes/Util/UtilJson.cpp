@@ -26,14 +26,21 @@ bool UtilJson::readDataFile(const std::string& name, const Reader& read) {
     for (;;) {
         const std::string path = files->fullPathForFilename(name);
         const std::string text = files->getStringFromFile(path);
-        if (text.empty()) return false;
-        rapidjson::Document document;
-        if (!parse(document, text)) {
-            engine::log("parse error!!");
-            return false;
-        }
         const bool fromWritableFolder = files->isInWritableFolder(path);
-        const std::string problem = read(document, fromWritableFolder);
+        rapidjson::Document document;
+        std::string problem;
+        if (text.empty()) {
+            if (!fromWritableFolder) return false;
+            problem = "the file is empty";
+        } else if (!parse(document, text)) {
+            if (!fromWritableFolder) {
+                engine::log("parse error!!");
+                return false;
+            }
+            problem = "not valid JSON (error at byte " + std::to_string(document.GetErrorOffset()) + ")";
+        } else {
+            problem = read(document, fromWritableFolder);
+        }
         if (problem.empty()) return true;
         if (!fromWritableFolder) {
             engine::log("%s", problem.c_str());

@@ -26,10 +26,11 @@ public:
     // problem. `fromWritableFolder` tells outside data from the shipped set.
     using Reader = std::function<std::string(const rapidjson::Document& document, bool fromWritableFolder)>;
     // Reads the data file `name` (found by bare name) and hands it to `read`;
-    // true when `read` took it. Missing and empty files give false quietly, a
-    // parse error gives false and "parse error!!". A file from the writable
-    // folder that `read` refuses is set aside and the shipped one read in its
-    // place; a refused shipped file gives false and the problem in the log.
+    // true when `read` took it. Missing and empty shipped files give false
+    // quietly, a shipped parse error gives false and "parse error!!". A file
+    // from the writable folder that is empty, not JSON or refused by `read` is
+    // set aside (one log line) and the shipped one read in its place; a
+    // refused shipped file gives false and the problem in the log.
     static bool readDataFile(const std::string& name, const Reader& read);
     // Parses `text` into `document`; false (document unusable) when it is not valid JSON.
     static bool parse(rapidjson::Document& document, const std::string& text);

@@ -29,6 +29,8 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& comman
     std::istringstream lines(text);
     std::string line;
     commands.clear();
+    // Each time is finite, but their sum may not be: a script that never ends is refused.
+    double totalSeconds = 0;
     for (int number = 1; std::getline(lines, line); ++number) {
         if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
@@ -76,6 +78,11 @@ bool parseInputScript(const std::string& text, std::vector<InputCommand>& comman
         }
         if (!ok) {
             error = "line " + std::to_string(number) + ": expected " + expected;
+            return false;
+        }
+        totalSeconds += command.seconds;
+        if (!std::isfinite(totalSeconds)) {
+            error = "line " + std::to_string(number) + ": the script's time adds up past any finite number of seconds";
             return false;
         }
         commands.push_back(std::move(command));

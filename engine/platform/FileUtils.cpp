@@ -152,8 +152,16 @@ void FileUtils::indexAssetFolders() const {
 std::string FileUtils::getWritablePath() const {
     std::string path = writableFolder(writablePath_);
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error) logWrite(LogPriority::Warn, "cannot create the writable folder " + path + ": " + error.message());
+    const bool existed = fs::is_directory(path, error);
+    if (!existed) {
+        fs::create_directories(fs::path(path).parent_path().parent_path(), error);
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            logWrite(LogPriority::Warn, "cannot create the writable folder " + path + ": " + std::strerror(errno));
+        }
+    } else if (writablePath_.empty()) {
+        // The player's data is theirs alone; a folder made by an older build was open to all.
+        ::chmod(path.c_str(), 0700);
+    }
     if (tidiedFolder_ != path) {
         // Only this process writes here, and it has not written yet.
         tidiedFolder_ = path;
@@ -162,7 +170,12 @@ std::string FileUtils::getWritablePath() const {
     return path;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writablePath_ = withTrailingSlash(path); }
+void FileUtils::setWritablePath(const std::string& path) {
+    // A relative folder would be read against the folder the path is later joined to.
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    writablePath_ = withTrailingSlash(path.empty() || error ? path : absolute.lexically_normal().string());
+}
 
 bool FileUtils::isInWritableFolder(const std::string& path) const {
     return !path.empty() && path.starts_with(writableFolder(writablePath_));

@@ -27,9 +27,11 @@ public:
     void clearSearchPaths();
 
     // The writable folder, with a trailing '/'. Default: $XDG_DATA_HOME/<tag>/
-    // (or ~/.local/share/<tag>/, the application's tag); created on first use, when temporaries left
-    // by an interrupted write are also removed from it.
+    // (or ~/.local/share/<tag>/, the application's tag); created on first use
+    // (mode 0700), when temporaries left by an interrupted write are also
+    // removed from it.
     std::string getWritablePath() const;
+    // Sets the writable folder; a relative one is made absolute against the current folder now.
     void setWritablePath(const std::string& path);
     // True when `path` lies in the writable folder (outside data, not shipped).
     bool isInWritableFolder(const std::string& path) const;

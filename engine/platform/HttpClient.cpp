@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -112,13 +114,20 @@ size_t appendBody(char* data, size_t size, size_t count, void* userData) {
 }
 
 // curl writes its cookie jar with the mode of the file it finds, so the file
-// is made private before the first transfer.
-void makeCookieFilePrivate(const std::string& path) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::fchmod(fd, 0600);
-        ::close(fd);
+// is made private before the first transfer. A link (symbolic or hard) or
+// anything but a plain file there is refused: curl would write through it.
+bool makeCookieFilePrivate(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        logWrite(LogPriority::Warn, "cookies kept in memory only: cannot open " + path + ": " + std::strerror(errno));
+        return false;
     }
+    struct stat info {};
+    const bool plainFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+    if (plainFile) ::fchmod(fd, 0600);
+    ::close(fd);
+    if (!plainFile) logWrite(LogPriority::Warn, "cookies kept in memory only: " + path + " is not a plain file");
+    return plainFile;
 }
 
 }  // namespace
@@ -178,8 +187,10 @@ struct HttpClient::Impl {
         curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
         curl().easy_setopt(handle, CURLOPT_TIMEOUT, request.timeoutSeconds);
         curl().easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
-        curl().easy_setopt(handle, CURLOPT_COOKIEFILE, queued.cookieFile.c_str());
-        curl().easy_setopt(handle, CURLOPT_COOKIEJAR, queued.cookieFile.c_str());
+        // An empty cookie file name still turns cookies on, without a file.
+        const bool cookieFileUsable = makeCookieFilePrivate(queued.cookieFile);
+        curl().easy_setopt(handle, CURLOPT_COOKIEFILE, cookieFileUsable ? queued.cookieFile.c_str() : "");
+        curl().easy_setopt(handle, CURLOPT_COOKIEJAR, cookieFileUsable ? queued.cookieFile.c_str() : nullptr);
         curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
         BodySink sink;
         sink.limit = request.maxBodyBytes;
@@ -192,7 +203,6 @@ struct HttpClient::Impl {
             curl().easy_setopt(handle, CURLOPT_HTTPGET, 1L);
         }
 
-        makeCookieFilePrivate(queued.cookieFile);
         CURLcode result = curl().easy_perform(handle);
         curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.responseCode);
         if (result == CURLE_OK) {

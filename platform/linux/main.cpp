@@ -18,6 +18,7 @@
 #include "Util/UtilSeedClock.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace {
 
@@ -146,5 +147,9 @@ int main(int argc, char** argv) {
         if (downloadStages) game->startWithStageDownloader(stageService);
         app = std::move(game);
     }
-    return DesktopApp(options).run(*app);
+    const int status = DesktopApp(options).run(*app);
+    // Closed here, not by the exit's destructors: a download still in flight keeps
+    // the process waiting, and a kill then would leave the store's log behind.
+    engine::KeyValueStore::close();
+    return status;
 }

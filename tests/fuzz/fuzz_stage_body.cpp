@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ContrioDataManager* manager = ContrioDataManager::getInstance();
     rapidjson::Document document;
     std::string stored;
-    if (UtilJson::parse(document, body)) stored = manager->downloadedFileName(document);
-    const int id = stored.empty() ? 3 : UtilJson::findMember(*UtilJson::findMember(document, "data"), "id")->GetInt();
+    const int id = 3;
+    if (UtilJson::parse(document, body)) stored = manager->downloadedFileName(document, id);
     fuzzsupport::putWritable(stored.empty() ? "contrio_3.json" : stored, body);
     const Contrio stage = manager->getContrioData(id);
     if (!stored.empty() && stage.id != id) std::abort();  // the check let through what the reader refuses

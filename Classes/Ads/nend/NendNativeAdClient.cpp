@@ -1,10 +1,9 @@
 #include "Ads/nend/NendNativeAdClient.h"
 
-#include <rapidjson/document.h>
-
 #include <utility>
 
 #include "BuildSettings.h"
+#include "Util/UtilJson.h"
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/platform/FileUtils.h"
@@ -19,9 +18,9 @@ std::string& localAdFile() {
 }
 
 std::string member(const rapidjson::Value& object, const char* name) {
-    auto found = object.FindMember(name);
-    if (found == object.MemberEnd() || !found->value.IsString()) return {};
-    return found->value.GetString();
+    const rapidjson::Value* found = UtilJson::findMember(object, name);
+    if (!found || !found->IsString()) return {};
+    return std::string(found->GetString(), found->GetStringLength());
 }
 
 // Only web links leave the game; anything else in the file is refused.
@@ -31,8 +30,7 @@ bool isWebLink(const std::string& link) { return link.starts_with("https://") ||
 std::unique_ptr<NendNativeAd> readLocalAd(const std::string& path) {
     const std::string text = engine::FileUtils::getInstance()->getStringFromFile(path);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) return nullptr;
+    if (!UtilJson::parse(document, text) || !document.IsObject()) return nullptr;
     std::string pr = member(document, "pr"), shortText = member(document, "shortText"),
                 link = member(document, "link");
     if (pr.empty() || shortText.empty() || !isWebLink(link)) return nullptr;
