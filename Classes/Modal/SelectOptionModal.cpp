@@ -64,7 +64,7 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
         card->setTag(option.id);
         auto* item = engine::MenuItemSprite::create(card, card, [this](engine::Ref* sender) { onClickOption(sender); });
         if (!item) return false;
-        item->setPosition(0, TextBoxes::cardOffsetY(count, i));
+        item->setPosition(0, TextBoxes::cardOffsetY(count, i, visible.height));
         item->setTag(option.id);
         menu->addChild(item);
         cards.push_back(card);

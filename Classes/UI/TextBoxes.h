@@ -46,17 +46,17 @@ constexpr float kGaugeBelowTop = 70, kGaugeHeight = 84, kBottomStripHeight = 100
 // the top, so from four cards on the stack is centred in the room between
 // the gauge and the strip instead, at a closer pitch only where it must.
 constexpr int kMostCardsAroundDrop = 3;
-constexpr float kCardRoomTop = kScreenHeight - kGaugeBelowTop - kGaugeHeight / 2;
-constexpr float kCardRoomBottom = kBottomStripHeight;
-// Centre of card `index` (0 the lowest) of `count`, above that point.
-constexpr float cardOffsetY(int count, int index) {
+// Centre of card `index` (0 the lowest) of `count`, above that point, on a
+// screen `screenHeight` high.
+constexpr float cardOffsetY(int count, int index, float screenHeight) {
     if (count <= kMostCardsAroundDrop) {
         float startY = -(count / 2) * kCardHeight - (count % 2 ? kCardHeight / 2 : 0);
         return startY + kCardHeight * index;
     }
-    const float room = kCardRoomTop - kCardRoomBottom;
+    const float roomTop = screenHeight - kGaugeBelowTop - kGaugeHeight / 2, roomBottom = kBottomStripHeight;
+    const float room = roomTop - roomBottom;
     const float pitch = room / count < kCardHeight ? room / count : kCardHeight;
-    const float middle = (kCardRoomTop + kCardRoomBottom) / 2 - (kScreenHeight - kCardStackDrop);
+    const float middle = (roomTop + roomBottom) / 2 - (screenHeight - kCardStackDrop);
     return middle + pitch * (static_cast<float>(index) - static_cast<float>(count - 1) / 2);
 }
 

@@ -216,7 +216,8 @@ std::vector<Fault> checkCardStacks(const Contrio& stage, const StageReport& repo
         // The top card is the highest; its footprint sits inside it.
         const int count = static_cast<int>(most);
         if (count == 0) continue;
-        float top = designSize().height - TextBoxes::kCardStackDrop + TextBoxes::cardOffsetY(count, count - 1) +
+        const float screenHeight = designSize().height;
+        float top = screenHeight - TextBoxes::kCardStackDrop + TextBoxes::cardOffsetY(count, count - 1, screenHeight) +
                     TextBoxes::kCardHeight / 2;
         if (top > designSize().height) {
             faults.push_back({FaultKind::CardOffScreen, c, -1,
