@@ -74,7 +74,7 @@ TEST_F(DebugLoader, DownloadsEveryStageThenTheCatalogueAndEntersTheGame) {
     EXPECT_FALSE(loader->getSkipButton()->isVisible());
     ASSERT_NE(loader->getStatusLabel(), nullptr);
     EXPECT_EQ(loader->getStatusLabel()->getString(), "【scene 1】 读取中...");
-    ASSERT_TRUE(stepUntil([this] { return running<BeforePlayScene>() != nullptr; }));
+    ASSERT_TRUE(stepUntil([] { return running<BeforePlayScene>() != nullptr; }));
 
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 21u);

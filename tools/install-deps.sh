@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages needed to build and test Contrio.
 # clang and libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) build
-# the fuzz targets the ctest runs briefly (tests/fuzz); the game builds with g++.
+# the fuzz targets the ctest runs briefly (tests/fuzz); the game builds with g++,
+# and once more with clang in the tests, which fail on any clang warning.
 # As root it runs apt-get; otherwise it prints the one line to run.
 set -e
 PACKAGES="build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libfreetype-dev rapidjson-dev \

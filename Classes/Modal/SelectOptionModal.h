@@ -43,6 +43,7 @@ public:
 
 protected:
     SelectOptionModal() = default;
+    using engine::Layer::init;
     bool init(int charaId, const std::vector<Option>& options, bool footprints);
 
     SelectOptionModalDelegate* delegate = nullptr;

@@ -24,6 +24,7 @@ public:
     // Downloads from `serviceAddress` (a developer's own server).
     static engine::Scene* createScene(const std::string& serviceAddress);
     static Debug_LoadContrioScene* create(const std::string& serviceAddress);
+    using engine::Layer::init;
     bool init(const std::string& serviceAddress);
 
     // The service address with the query parameter id set to `id` ("0".."19" or "present").

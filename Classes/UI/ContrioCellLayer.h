@@ -72,6 +72,7 @@ public:
 
 protected:
     ContrioCellLayer();
+    using engine::Layer::init;
     bool init(const engine::Size& visibleSize);
     bool initInfeed(const engine::Size& visibleSize);
 

@@ -25,6 +25,7 @@ public:
 
 protected:
     UIPlayOptionSprite() = default;
+    using engine::Sprite::init;
     bool init(const std::string& text, bool footprints, bool alreadySelected, bool isGameOver);
 
     engine::Label* label = nullptr;

@@ -12,5 +12,6 @@ public:
 
 protected:
     UITitleHeaderNode() = default;
+    using engine::Node::init;
     bool init(int position, const std::string& title);
 };

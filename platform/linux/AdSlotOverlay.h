@@ -14,6 +14,7 @@ public:
 
 private:
     AdSlotOverlay() = default;
+    using engine::Node::init;
     bool init(const DesktopAdState& state);
     // A frame of `size` (design units) with a translucent fill, an outline and `caption`.
     engine::Node* addFrame(const engine::Size& size, const engine::Color3B& colour, const char* caption);
