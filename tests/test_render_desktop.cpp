@@ -55,6 +55,14 @@ TEST(RenderDesktop, DefaultWindowKeepsTheDesignShapeOnSmallDisplays) {
     EXPECT_EQ(large.height, 1136);
 }
 
+TEST(RenderDesktop, RememberedPlaceIsTheFramesCornerThatANewWindowTakes) {
+    // A window manager put the frame at (100, 50); the client area sits under
+    // its 4-pixel side and 30-pixel title bar. Saving the client's corner
+    // would move the window down by the title bar at every launch.
+    EXPECT_EQ(placementFromClient(104, 80, 400, 700, 4, 30), (WindowPlacement{100, 50, 400, 700}));
+    EXPECT_EQ(placementFromClient(104, 80, 400, 700, 0, 0), (WindowPlacement{104, 80, 400, 700}));
+}
+
 TEST(RenderDesktop, PicturesFolderFollowsTheUsersSetting) {
     EXPECT_EQ(picturesFolderFrom("/data/shots", "", "/home/u"), "/data/shots");
     EXPECT_EQ(picturesFolderFrom(nullptr, "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/u"), "/home/u/Bilder");

@@ -2,6 +2,7 @@
 // show-case. --script FILE plays an input script on the fixed clock;
 // --screenshot FILE --after SECONDS is the script "wait SECONDS, shot FILE,
 // quit" (use SDL_VIDEODRIVER=offscreen headless).
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +26,8 @@ namespace {
 // What a scripted run's seed clock reads at its start (2026-01-01).
 constexpr long kScriptEpoch = 1767225600;
 
-void usage() {
-    std::fprintf(stderr,
+void usage(std::FILE* out) {
+    std::fprintf(out,
                  "usage: contrio [--demo] [--verbose] [--show-ad-slots] [--download-stages [URL]] [--resources DIR] [--script FILE | --screenshot FILE [--after SECONDS]]\n"
                  "  --demo         show the engine demo instead of the game\n"
                  "  --verbose      print the debug log (by default only warnings and errors)\n"
@@ -37,6 +38,22 @@ void usage() {
                  "                 lines 'wait SECONDS', 'tap X Y', 'drag X1 Y1 X2 Y2 SECONDS',\n"
                  "                 'shot FILE.png', 'quit' (design units, origin bottom left)\n"
                  "  --screenshot   render after SECONDS of game time (default 0) to FILE (PNG), then quit\n");
+}
+
+// One line saying what is wrong with the command line, then the usage; the exit status.
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "contrio: %s\n", problem.c_str());
+    usage(stderr);
+    return 2;
+}
+
+// Why `folder` cannot be the asset root (empty when it can): a missing or
+// empty one would open a black window.
+std::string assetFolderProblem(const std::string& folder) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) return "no asset folder at " + folder;
+    if (std::filesystem::is_empty(folder, error) || error) return "the asset folder " + folder + " holds nothing";
+    return {};
 }
 
 // An installed program finds its assets beside it in share/contrio; one run
@@ -64,10 +81,18 @@ int main(int argc, char** argv) {
     std::string scriptPath;
     std::string screenshotPath;
     double screenshotAfter = 0.0;
+    bool afterGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--demo") {
+        // The option's value; nullptr when it is missing or empty.
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return nullptr;
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--demo") {
             demo = true;
         } else if (arg == "--verbose") {
             verbose = true;
@@ -75,28 +100,37 @@ int main(int argc, char** argv) {
             options.showAdSlots = true;
         } else if (arg == "--download-stages") {
             downloadStages = true;
-            if (hasValue && std::strncmp(argv[i + 1], "--", 2) != 0) stageService = argv[++i];
-        } else if (arg == "--script" && hasValue) {
-            scriptPath = argv[++i];
-        } else if (arg == "--screenshot" && hasValue) {
-            screenshotPath = argv[++i];
-        } else if (arg == "--after" && hasValue) {
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) stageService = argv[++i];
+        } else if (arg == "--script") {
+            const char* file = value();
+            if (!file) return refuse("--script needs a FILE");
+            scriptPath = file;
+        } else if (arg == "--screenshot") {
+            const char* file = value();
+            if (!file) return refuse("--screenshot needs a FILE");
+            screenshotPath = file;
+        } else if (arg == "--after") {
+            const char* seconds = value();
             char* end = nullptr;
-            screenshotAfter = std::strtod(argv[++i], &end);
-            if (*end != '\0' || !(screenshotAfter >= 0)) {
-                usage();
-                return 2;
+            if (seconds) screenshotAfter = std::strtod(seconds, &end);
+            if (!seconds || *end != '\0' || !(screenshotAfter >= 0) || !std::isfinite(screenshotAfter)) {
+                return refuse("--after needs SECONDS, a number of 0 or more");
             }
-        } else if (arg == "--resources" && hasValue) {
-            options.resourcesDir = argv[++i];
+            afterGiven = true;
+        } else if (arg == "--resources") {
+            const char* folder = value();
+            if (!folder) return refuse("--resources needs a folder DIR");
+            options.resourcesDir = folder;
             resourcesGiven = true;
         } else {
-            usage();
-            return arg == "--help" || arg == "-h" ? 0 : 2;
+            return refuse("unknown option '" + arg + "'");
         }
     }
-    if (!scriptPath.empty() && !screenshotPath.empty()) {
-        usage();
+    if (!scriptPath.empty() && !screenshotPath.empty()) return refuse("--script and --screenshot cannot be used together");
+    if (afterGiven && screenshotPath.empty()) return refuse("--after needs --screenshot");
+    if (!resourcesGiven) options.resourcesDir = defaultResources();
+    if (const std::string problem = assetFolderProblem(options.resourcesDir); !problem.empty()) {
+        std::fprintf(stderr, "contrio: %s\n", problem.c_str());
         return 2;
     }
     std::string scriptText;
@@ -133,7 +167,6 @@ int main(int argc, char** argv) {
 
     // A player who starts the game from a terminal hears only of trouble.
     engine::setConsoleThreshold(verbose ? engine::LogPriority::Verbose : engine::LogPriority::Warn);
-    if (!resourcesGiven) options.resourcesDir = defaultResources();
     engine::log("assets from %s", options.resourcesDir.c_str());
 
     engine::logWrite(engine::LogPriority::Debug, "main", demo ? "starting the engine demo" : "starting Contrio");

@@ -87,6 +87,18 @@ WindowPlacement defaultPlacement(const DisplayArea& display, float designWidth, 
     return p;
 }
 
+WindowPlacement placementFromClient(int clientX, int clientY, int width, int height, int borderLeft, int borderTop) {
+    return WindowPlacement{clientX - borderLeft, clientY - borderTop, width, height};
+}
+
+WindowPlacement windowPlacementOf(SDL_Window* window) {
+    int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &width, &height);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    return placementFromClient(x, y, width, height, left, top);
+}
+
 WindowPlacement loadWindowPlacement(const std::string& iniPath, float designWidth, float designHeight) {
     const std::vector<DisplayArea> displays = connectedDisplays();
     const DisplayArea primary =

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Window;
+
 namespace engine {
 
 struct WindowPlacement {
@@ -33,6 +35,13 @@ std::string formatWindowPlacement(const WindowPlacement& placement);
 bool placementFitsDisplays(const WindowPlacement& placement, const std::vector<DisplayArea>& displays);
 // The design aspect ratio at up to 90 % of the display, centred.
 WindowPlacement defaultPlacement(const DisplayArea& display, float designWidth, float designHeight);
+
+// The place to remember for a window whose client area lies at `clientX`,
+// `clientY` under a frame `borderLeft` wide and `borderTop` high: the frame's
+// corner, which is what a new window's position places.
+WindowPlacement placementFromClient(int clientX, int clientY, int width, int height, int borderLeft, int borderTop);
+// The same for an open window (no frame counted where the window manager reports none).
+WindowPlacement windowPlacementOf(SDL_Window* window);
 
 // The remembered place if it still fits a connected display, else the default for the first display.
 WindowPlacement loadWindowPlacement(const std::string& iniPath, float designWidth, float designHeight);
