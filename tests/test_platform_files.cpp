@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <ostream>
 
 #include "engine/base/Value.h"
@@ -100,6 +102,20 @@ TEST(PlatformFiles, ARelativeWritableFolderIsFixedAbsoluteAndMadePrivate) {
     struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST(PlatformFiles, AssetsThatArriveLaterAreFoundOnceTheIndexIsRefreshed) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    files->addSearchPath("images");
+    sandbox.dir().put("assets/images/title_bg.png", "boot");
+    ASSERT_NE(files->fullPathForFilename("title_bg.png"), "");
+    // A pack unpacked after start-up: listed only when asked to.
+    sandbox.dir().put("assets/images/stage_bg.png", "rest");
+    EXPECT_EQ(files->fullPathForFilename("stage_bg.png"), "");
+    files->refreshAssetIndex();
+    EXPECT_EQ(files->getStringFromFile("stage_bg.png"), "rest");
+    EXPECT_EQ(files->getStringFromFile("title_bg.png"), "boot");
 }
 
 TEST(PlatformFiles, BareNameWriteReplacesShippedFileForLaterReads) {
@@ -293,6 +309,27 @@ TEST(PlatformValue, LenientConversions) {
     }
     EXPECT_TRUE(Value(5).asMap().empty());
     EXPECT_EQ(Value(ValueVector{1, 2}).asVector().size(), 2u);
+}
+
+TEST(PlatformValue, NumbersInTextReadAsAStrictDecimalPrefix) {
+    const std::pair<const char*, double> rows[] = {
+        {"3.25", 3.25},   {"  -0.5 cm", -0.5}, {"+2", 2.0},  {"1e3", 1000.0}, {".5", 0.5},  {"5.", 5.0},
+        {"2e", 2.0},      {"1e+2x", 100.0},    {"0x10", 0.0}, {"-", 0.0},      {".", 0.0},   {"e5", 0.0},
+        {"1e999", 0.0},   {"3,5", 3.0},        {"", 0.0},
+    };
+    for (const auto& [text, expected] : rows) EXPECT_DOUBLE_EQ(Value(text).asDouble(), expected) << text;
+    EXPECT_EQ(Value("-Infinity").asDouble(), -HUGE_VAL);
+    EXPECT_TRUE(std::isnan(Value("NaN").asDouble()));
+}
+
+TEST(PlatformValue, DoublesPrintShortAndReadBackExactly) {
+    const std::pair<double, const char*> shortest[] = {{0.1, "0.1"}, {100.0, "100"}, {-2.5, "-2.5"}, {1e-7, "1e-07"}};
+    for (const auto& [value, text] : shortest) EXPECT_EQ(Value(value).asString(), text);
+    for (double value : {1.0 / 3.0, 2.0 / 3.0 * 1e300, 1234567.0001, -9.87654321e-200, 4.9e-320,
+                         std::numeric_limits<double>::max(), std::numeric_limits<double>::min()}) {
+        const std::string text = Value(value).asString();
+        EXPECT_EQ(Value(text).asDouble(), value) << text;
+    }
 }
 
 }  // namespace

@@ -54,6 +54,21 @@ protected:
     ScopedTempDir dir;
 };
 
+// Byte 18 of a database file: 1 for a rollback journal, 2 for a write-ahead log.
+TEST_F(PlatformStore, JournalSettingPicksHowCommitsReachTheFile) {
+    for (const auto journal : {KeyValueStore::Journal::Rollback, KeyValueStore::Journal::WriteAhead}) {
+        const bool writeAhead = journal == KeyValueStore::Journal::WriteAhead;
+        KeyValueStore::setJournal(journal);
+        KeyValueStore* store = reopen();
+        store->setIntegerForKey("grade", writeAhead ? 2 : 1);
+        ASSERT_TRUE(store->flush());
+        EXPECT_EQ(std::filesystem::exists(storePath() + "-wal"), writeAhead);
+        EXPECT_EQ(int(testsupport::readFile(storePath()).at(18)), writeAhead ? 2 : 1);
+        // A store kept under the other journal opens with its values.
+        EXPECT_EQ(reopen()->getIntegerForKey("grade"), writeAhead ? 2 : 1);
+    }
+}
+
 void signalParent(int fd) {
     char byte = 1;
     (void)::write(fd, &byte, 1);

@@ -1,23 +1,93 @@
 #include "engine/base/Value.h"
 
-#include <charconv>
+#include <cctype>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string_view>
 
 namespace engine {
 namespace {
 
+bool startsWithWord(std::string_view text, std::string_view word) {
+    if (text.size() < word.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+    }
+    return true;
+}
+
+size_t countDigits(std::string_view text, size_t from) {
+    size_t end = from;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    return end - from;
+}
+
+// The length of the decimal number at the start of `text` ([-]digits[.digits][e[+-]digits]); 0 for none.
+size_t decimalLength(std::string_view text) {
+    size_t at = text.starts_with('-') ? 1 : 0;
+    const size_t whole = countDigits(text, at);
+    at += whole;
+    size_t fraction = 0;
+    if (at < text.size() && text[at] == '.') {
+        fraction = countDigits(text, at + 1);
+        if (whole + fraction > 0) at += 1 + fraction;
+    }
+    if (whole + fraction == 0) return 0;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        const size_t sign = at + 1 < text.size() && (text[at + 1] == '+' || text[at + 1] == '-') ? 1 : 0;
+        const size_t exponent = countDigits(text, at + 1 + sign);
+        if (exponent > 0) at += 1 + sign + exponent;
+    }
+    return at;
+}
+
 // Leading whitespace skipped, then a number; the rest of the text is ignored,
-// as a lenient plist reader does.
+// as a lenient plist reader does. Read in the classic locale, not the
+// process's, and without <charconv>'s floating point, which not every
+// standard library the engine is built with has. Out of range reads 0.
 double parseNumber(const std::string& text) {
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos) return 0.0;
-    const char* first = text.data() + start;
-    if (*first == '+') ++first;
+    std::string_view rest(text);
+    rest.remove_prefix(start);
+    if (rest.starts_with('+')) rest.remove_prefix(1);
+    const bool negative = rest.starts_with('-');
+    const std::string_view unsignedRest = rest.substr(negative ? 1 : 0);
+    if (startsWithWord(unsignedRest, "inf")) return negative ? -HUGE_VAL : HUGE_VAL;
+    if (startsWithWord(unsignedRest, "nan")) return std::nan("");
+    const size_t length = decimalLength(rest);
+    if (length == 0) return 0.0;
+    std::istringstream in{std::string(rest.substr(0, length))};
+    in.imbue(std::locale::classic());
     double value = 0.0;
-    auto result = std::from_chars(first, text.data() + text.size(), value);
-    if (result.ec != std::errc()) return 0.0;
-    return value;
+    in >> value;
+    return in.fail() ? 0.0 : value;
+}
+
+// The shortest text that reads back as the same double, with a '.' whatever
+// the locale: the fewest significant digits that do, written without an
+// exponent when that is no longer.
+std::string formatNumber(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    auto print = [&out, value](std::ios_base& (*notation)(std::ios_base&), int precision) {
+        out.str("");
+        out << notation << std::setprecision(precision) << value;
+        return out.str();
+    };
+    const int maxDigits = std::numeric_limits<double>::max_digits10;
+    for (int digits = 1;; ++digits) {
+        const std::string scientific = print(std::scientific, digits - 1);
+        if (digits < maxDigits && parseNumber(scientific) != value) continue;
+        const int exponent = std::stoi(scientific.substr(scientific.find('e') + 1));
+        const std::string fixed = print(std::fixed, std::max(0, digits - 1 - exponent));
+        return fixed.size() <= scientific.size() && parseNumber(fixed) == value ? fixed : scientific;
+    }
 }
 
 int clampToInt(double value) {
@@ -76,12 +146,7 @@ std::string Value::asString() const {
     switch (getType()) {
     case Type::Boolean: return std::get<bool>(data_) ? "true" : "false";
     case Type::Integer: return std::to_string(std::get<int>(data_));
-    case Type::Double: {
-        // Shortest text that reads back as the same double.
-        char buffer[32];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(data_));
-        return std::string(buffer, result.ptr);
-    }
+    case Type::Double: return formatNumber(std::get<double>(data_));
     case Type::String: return std::get<std::string>(data_);
     default: return "";
     }

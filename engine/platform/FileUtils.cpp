@@ -131,6 +131,8 @@ void FileUtils::clearSearchPaths() {
     indexed_ = false;
 }
 
+void FileUtils::refreshAssetIndex() { indexed_ = false; }
+
 void FileUtils::indexAssetFolders() const {
     // One listing of each folder replaces a stat per folder per name.
     assetIndex_.clear();

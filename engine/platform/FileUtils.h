@@ -25,6 +25,9 @@ public:
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& getSearchPaths() const;
     void clearSearchPaths();
+    // Lists the asset folders again, for files that arrived after the first
+    // lookup (an asset pack loaded after start-up).
+    void refreshAssetIndex();
 
     // The writable folder, with a trailing '/'. Default: $XDG_DATA_HOME/<tag>/
     // (or ~/.local/share/<tag>/, the application's tag); created on first use

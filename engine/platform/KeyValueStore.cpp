@@ -19,6 +19,8 @@ std::unique_ptr<KeyValueStore>& instanceSlot() {
     return instance;
 }
 
+KeyValueStore::Journal g_journal = KeyValueStore::Journal::WriteAhead;
+
 bool pathExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
@@ -166,9 +168,10 @@ struct KeyValueStore::Impl {
         // Checked before anything writes, so a damaged file is set aside as it was found.
         if (OpenOutcome checked = checkIntegrity(); checked != OpenOutcome::Ready) return checked;
         if (OpenOutcome checked = checkSchema(); checked != OpenOutcome::Ready) return checked;
-        // WAL with full sync: a commit is on disk when it returns, and a crash
-        // mid-write leaves the last commit intact.
-        if (exec("PRAGMA journal_mode=WAL") != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
+        // Either journal with full sync: a commit is on disk when it returns,
+        // and a crash mid-write leaves the last commit intact.
+        const char* journal = g_journal == Journal::WriteAhead ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+        if (exec(journal) != SQLITE_OK || exec("PRAGMA synchronous=FULL") != SQLITE_OK) {
             return failed("journal set-up");
         }
         if (exec((std::string("CREATE TABLE IF NOT EXISTS ") + kProbeTable).c_str()) != SQLITE_OK) {
@@ -332,6 +335,8 @@ void KeyValueStore::openAt(const std::string& path) {
 }
 
 void KeyValueStore::close() { instanceSlot().reset(); }
+
+void KeyValueStore::setJournal(Journal journal) { g_journal = journal; }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
     sqlite3_value* value = impl_->find(key);

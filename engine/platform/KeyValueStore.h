@@ -20,6 +20,11 @@ public:
     static void openAt(const std::string& path);
     // Closes the store (flushing it) so the next getInstance() reopens.
     static void close();
+    // How commits reach the file: through a write-ahead log (the default), or
+    // a rollback journal where the file system cannot share memory for the
+    // log's index (the web build). For stores opened afterwards.
+    enum class Journal { WriteAhead, Rollback };
+    static void setJournal(Journal journal);
 
     bool getBoolForKey(const std::string& key, bool defaultValue = false);
     int getIntegerForKey(const std::string& key, int defaultValue = 0);

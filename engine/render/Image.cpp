@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -17,12 +16,14 @@
 
 #include <stb/stb_image.h>
 
+#include "engine/base/Threads.h"
+
 namespace engine {
 namespace {
 
 // Below this many bytes of pixels a picture is encoded on the calling thread alone.
 constexpr std::size_t kStripBytes = 256 * 1024;
-constexpr unsigned kMostStrips = 8;
+constexpr std::size_t kMostStrips = 8;
 // Rows filtered at a time before they go to deflate: a small buffer that stays in cache.
 constexpr int kRowsPerBatch = 16;
 
@@ -437,20 +438,15 @@ void Image::premultiplyAlpha() {
 std::string Image::encodePNG() const {
     if (empty() || rgba.size() != std::size_t(width) * height * 4) return {};
     const std::size_t bytes = rgba.size();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const unsigned count = unsigned(std::clamp<std::size_t>(bytes / kStripBytes, 1, std::min(kMostStrips, cores)));
+    const unsigned count =
+        unsigned(std::clamp<std::size_t>(bytes / kStripBytes, 1, std::min<std::size_t>(kMostStrips, concurrentTasks())));
     std::vector<Strip> strips(std::min<unsigned>(count, unsigned(height)));
     for (std::size_t i = 0; i < strips.size(); ++i) {
         strips[i].first = int(std::size_t(height) * i / strips.size());
         strips[i].end = int(std::size_t(height) * (i + 1) / strips.size());
         strips[i].last = i + 1 == strips.size();
     }
-    std::vector<std::thread> helpers;
-    for (std::size_t i = 1; i < strips.size(); ++i) {
-        helpers.emplace_back(encodeStrip, rgba.data(), width, std::ref(strips[i]));
-    }
-    encodeStrip(rgba.data(), width, strips[0]);
-    for (std::thread& helper : helpers) helper.join();
+    runTasks(unsigned(strips.size()), [this, &strips](unsigned i) { encodeStrip(rgba.data(), width, strips[i]); });
 
     std::string image;
     image += '\x78';  // deflate, 32 KiB window
