@@ -166,18 +166,31 @@ TEST_F(ResultSceneTest, FirstClearWritesProgressAndRunsTheEntranceTimeline) {
     EXPECT_FLOAT_EQ(list->getScaleY(), 0);
     headless.stepFor(0.2f + 2 * kFrame, kFrame);
     EXPECT_FLOAT_EQ(list->getScaleY(), 1);
-    // t = 1.5: the two fall in, the evaluator 0.1 s behind.
+    // t = 1.5: the two fall in, the evaluator 0.1 s behind; each stops 20
+    // short of its mark and 0.02 s later jumps onto it at once.
     headless.stepFor(0.3f - 2 * kFrame, kFrame);
     EXPECT_FLOAT_EQ(micMan->getPositionY(), h + micMan->getContentSize().height);
-    headless.stepFor(0.15f + 0.02f + 0.15f + 2 * kFrame, kFrame);
-    EXPECT_FLOAT_EQ(micMan->getPositionY(), h - 260);
+    // Watched in quarter frames: from the low point it is at the mark within 0.02 s, with nothing between.
+    const float quarter = kFrame / 4;
+    float lowAt = -1, markAt = -1;
+    for (float t = 0; t < 0.22f; t += quarter) {
+        headless.step(quarter);
+        const float y = micMan->getPositionY();
+        if (lowAt < 0 && y == h - 280) lowAt = t;
+        if (markAt < 0 && y == h - 260) markAt = t;
+        if (lowAt >= 0) {
+            EXPECT_TRUE(y == h - 280 || y == h - 260) << y << " at +" << t - lowAt << " s";
+        }
+    }
+    ASSERT_GE(lowAt, 0);
+    EXPECT_NEAR(markAt - lowAt, 0.02f, quarter);
     EXPECT_GT(hyoukaMan->getPositionY(), h - 260);
     headless.stepFor(0.1f, kFrame);
     EXPECT_FLOAT_EQ(hyoukaMan->getPositionY(), h - 260);
     // t = 2.2: balloon and buttons pop, and the scene becomes interactive.
     EXPECT_EQ(result->getState(), ResultScene::kStateInitialised);
     EXPECT_TRUE(takeAdmobCalls().empty());
-    headless.stepFor(2.2f - 1.92f + 2 * kFrame, kFrame);
+    headless.stepFor(2.2f - 1.82f + 3 * kFrame, kFrame);
     EXPECT_EQ(result->getState(), ResultScene::kStateInteractive);
     EXPECT_EQ(takeAdmobCalls(), (std::vector<std::string>{"setRectangleBottomMargin", "showRectangle"}));
     EXPECT_EQ(calls(JavaClasses::kAdMob, "setRectangleBottomMargin").back().arguments,

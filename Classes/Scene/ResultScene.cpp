@@ -32,7 +32,6 @@ constexpr float kCharaDelay = 0.5f;           // after the list starts opening
 constexpr float kFinishDelay = 1.2f;          // likewise, for balloon, buttons and the closing step
 constexpr float kCharaFallTime = 0.15f;
 constexpr float kCharaPause = 0.02f;
-constexpr float kCharaSettleTime = 0.15f;
 constexpr float kHyoukaManLag = 0.1f;         // the evaluator lands just after the mic man
 constexpr float kBalloonGrowTime = 0.15f, kBalloonSettleTime = 0.05f;
 constexpr float kButtonGrowTime = 0.1f, kButtonSettleTime = 0.05f;
@@ -45,7 +44,7 @@ constexpr float kPlateDrop = 70;
 constexpr float kListDrop = 360;
 constexpr float kCharaSideOffset = 230;  // both characters, from the centre
 constexpr float kCharaLandingDrop = 260;
-constexpr float kCharaBounce = 20;       // they overshoot by this and hop back up
+constexpr float kCharaBounce = 20;       // they overshoot by this, then snap back up
 constexpr float kButtonSpacing = 150;
 constexpr float kButtonsBelowList = 85;
 constexpr float kBalloonRightOfMicMan = 16;
@@ -218,7 +217,7 @@ void ResultScene::startShowCharaAnimation() {
             engine::DelayTime::create(lag),
             engine::MoveTo::create(layout::kCharaFallTime, engine::Vec2(x, landingY - layout::kCharaBounce)),
             engine::DelayTime::create(layout::kCharaPause),
-            engine::JumpTo::create(layout::kCharaSettleTime, engine::Vec2(x, landingY), layout::kCharaBounce, 1),
+            engine::Place::create(engine::Vec2(x, landingY)),
         }));
     }
 }
