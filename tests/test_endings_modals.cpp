@@ -328,6 +328,7 @@ TEST_F(SimpleModalTest, BoxGrowsWithItsText) {
         engine::NineSliceSprite* box = modal->getBox();
         const auto labels = labelsOf(box);
         ASSERT_EQ(labels.size(), 1u);
+        EXPECT_TRUE(labels[0]->getLineBreakWithoutSpace());  // lines may break anywhere
         const float textHeight = labels[0]->getContentSize().height;
         const float okHeight = modal->getOkButton()->getContentSize().height;
         const engine::Size size = box->getContentSize();
@@ -401,6 +402,7 @@ TEST_F(HelpModalTest, DropsInAndTheCloseButtonLiftsItOut) {
     const auto labels = labelsOf(picture);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->getString(), HelpModal::kHelpText);
+    EXPECT_TRUE(labels[0]->getLineBreakWithoutSpace());
     EXPECT_FLOAT_EQ(labels[0]->getDimensions().width, picture->getContentSize().width - 40);
     EXPECT_EQ(modal->getCloseButton()->getPosition(), Vec2(picture->getContentSize().width / 2, 70));
 

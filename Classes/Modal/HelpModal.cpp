@@ -37,7 +37,7 @@ bool HelpModal::init() {
     const engine::Size size = picture->getContentSize();
 
     auto* text = ModalCard::textLabel(
-        kHelpText, TextBoxes::Box{layout::kFontSize, size.width - layout::kSideMargin, layout::kLineHeight, false});
+        kHelpText, TextBoxes::Box{layout::kFontSize, size.width - layout::kSideMargin, layout::kLineHeight, true});
     if (!text) return false;
     text->setPosition(size.width / 2, size.height / 2 + layout::kTextLift);
     picture->addChild(text);

@@ -32,7 +32,7 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
     panel = engine::Node::create();
     box = engine::NineSliceSprite::create("modal_bg.png");
     auto* label = ModalCard::textLabel(
-        text, TextBoxes::Box{layout::kFontSize, boxWidth - layout::kTextInset, layout::kLineHeight, false});
+        text, TextBoxes::Box{layout::kFontSize, boxWidth - layout::kTextInset, layout::kLineHeight, true});
     okButton = GameButton::create("modal_btn_ok.png", [this] { hide([this] { notifyOk(); }); });
     if (!label) return false;
     box->setPosition(visible.width / 2, visible.height / 2);

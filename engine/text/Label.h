@@ -35,6 +35,8 @@ public:
     void setLineHeight(float height);
     float getLineHeight() const;
     void setLineBreakWithoutSpace(bool breakAnywhere);
+    // True when lines may break between any two characters.
+    bool getLineBreakWithoutSpace() const { return options_.breakWithoutSpace; }
     void setAlignment(TextHAlignment hAlignment);
     void setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment);
     void setHorizontalAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, options_.vAlignment); }
