@@ -10,6 +10,7 @@
 #include "Scene/BeforePlayScene.h"
 #include "Scene/Debug_LoadContrioScene.h"
 #include "Scene/SelectContrioScene.h"
+#include "Util/KeyboardControl.h"
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/base/MainThreadQueue.h"
@@ -91,6 +92,8 @@ TEST_F(DebugLoader, FailureOnTheFifthStageStopsAndKeepsTheEarlierFiles) {
     server.setResponse("/api/stage?id=4", {500, "", {}});
     Debug_LoadContrioScene* loader = open();
     tapButton(loader->getStartButton());
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_FALSE(KeyboardControl::target(engine::KeyCode::Escape).has_value());  // no way out mid-download
     ASSERT_TRUE(stepUntil([loader] { return loader->getStatusLabel()->getString() == "失败……"; }));
     const float barAtFailure = loader->getProgressBar()->getPercentage();
     headless.stepFor(3.0f);
@@ -104,6 +107,30 @@ TEST_F(DebugLoader, FailureOnTheFifthStageStopsAndKeepsTheEarlierFiles) {
     // The bar stays where its glide was when the failure came in: between 4 and 5 of 20.
     EXPECT_GE(barAtFailure, 20.0f);
     EXPECT_LE(loader->getProgressBar()->getPercentage(), 25.0f);
+
+    // The skip button is back as the way on, and Escape with it: the game
+    // starts with the files stored so far.
+    ASSERT_TRUE(loader->getSkipButton()->isVisibleInTree());
+    KeyboardControl::press(engine::KeyCode::Escape);
+    headless.step(0);
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_TRUE(running<BeforePlayScene>() != nullptr);
+}
+
+// The caption reads light on black and may break anywhere; the bar hangs
+// below its box, so no bar covers the text.
+TEST_F(DebugLoader, CaptionIsReadableAndClearOfTheBar) {
+    Debug_LoadContrioScene* loader = open();
+    tapButton(loader->getStartButton());
+    engine::Label* caption = loader->getStatusLabel();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->getLineBreakWithoutSpace());
+    const engine::Color4B colour = caption->getTextColor();
+    EXPECT_GE(colour.r + colour.g + colour.b, 3 * 200);
+    const float captionBottom = caption->getPositionY() - caption->getContentSize().height / 2;
+    engine::Node* bar = loader->getProgressBar();
+    const float barTop = bar->convertToWorldSpace(engine::Vec2(0, bar->getContentSize().height)).y;
+    EXPECT_LT(barTop, captionBottom);
 }
 
 TEST_F(DebugLoader, SkipEntersAtOnceWithoutDownloading) {
@@ -112,6 +139,7 @@ TEST_F(DebugLoader, SkipEntersAtOnceWithoutDownloading) {
     tapButton(loader->getSkipButton());
     headless.step(0);
 
+    EXPECT_EQ(clicks(), 1);
     EXPECT_TRUE(running<SelectContrioScene>() != nullptr);
     EXPECT_TRUE(server.requests().empty());
 }

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/PresentDataManager.h"
+#include "Manager/SoundManager.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/SelectContrioScene.h"
@@ -18,9 +19,11 @@ namespace layout {
 constexpr float kButtonOffsetY = 100;  // start above the middle, skip below
 constexpr float kCaptionOffsetY = 100;
 constexpr float kCaptionFontSize = 30;
+constexpr float kCaptionBoxHeight = 40;  // one line of the caption, glyphs included
 constexpr float kCaptionSideMargin = 20;
-constexpr int kCaptionColor = 0x444444;
-constexpr float kGaugeBelowCaption = 50;  // from the caption box's top edge
+// Light on the black backdrop, so the failure is read at a glance.
+constexpr int kCaptionColor = 0xEEEEEE;
+constexpr float kGaugeGapBelowCaption = 20;  // the bar hangs under the caption, never over its text
 constexpr float kStepSeconds = 2.0f;     // the bar's glide per download
 constexpr int kBarTag = 1;
 }  // namespace layout
@@ -60,6 +63,7 @@ bool Debug_LoadContrioScene::init(const std::string& address) {
     addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255)));
 
     skipButton = GameButton::create("debug_btn_no_loading_start.png", [this] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         PresentDataManager::getInstance()->useLocalData(false);
         ContrioDataManager::getInstance()->useLocalData(false);
         start();
@@ -67,6 +71,7 @@ bool Debug_LoadContrioScene::init(const std::string& address) {
     skipButton->setPosition(visibleWidth / 2, visibleHeight / 2 - layout::kButtonOffsetY);
     addChild(skipButton);
     startButton = GameButton::create("debug_btn_start.png", [this] {
+        SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         startButton->setVisible(false);
         skipButton->setVisible(false);
         PresentDataManager::getInstance()->useLocalData(false);
@@ -80,16 +85,17 @@ bool Debug_LoadContrioScene::init(const std::string& address) {
 
 void Debug_LoadContrioScene::loadStart() {
     statusLabel = engine::Label::createWithTTF("", TextBoxes::kFont, layout::kCaptionFontSize,
-                                               engine::Size(visibleWidth - layout::kCaptionSideMargin, layout::kCaptionFontSize),
+                                               engine::Size(visibleWidth - layout::kCaptionSideMargin, layout::kCaptionBoxHeight),
                                                engine::TextHAlignment::Center, engine::TextVAlignment::Top);
     if (!statusLabel) return;
-    statusLabel->setLineBreakWithoutSpace(false);
+    statusLabel->setLineBreakWithoutSpace(true);
     statusLabel->setTextColor(UtilColor::getColorForHex(layout::kCaptionColor, 255));
     statusLabel->setPosition(visibleWidth / 2, visibleHeight / 2 + layout::kCaptionOffsetY);
     addChild(statusLabel);
 
     gauge = engine::Node::create();
-    gauge->addChild(engine::Sprite::create("debug_bg_gauge.png"));
+    engine::Sprite* gaugeBackground = engine::Sprite::create("debug_bg_gauge.png");
+    gauge->addChild(gaugeBackground);
     progressBar = engine::ProgressBar::create("debug_bar_gauge.png");
     if (progressBar) {
         progressBar->setBarChangeRate(engine::Vec2(1, 0));
@@ -98,8 +104,9 @@ void Debug_LoadContrioScene::loadStart() {
         gauge->addChild(progressBar, 0, layout::kBarTag);
     }
     gauge->addChild(engine::Sprite::create("debug_frame_gauge.png"));
-    gauge->setPosition(visibleWidth / 2, statusLabel->getPositionY() + statusLabel->getContentSize().height / 2 -
-                                             layout::kGaugeBelowCaption);
+    gauge->setPosition(visibleWidth / 2, statusLabel->getPositionY() - statusLabel->getContentSize().height / 2 -
+                                             layout::kGaugeGapBelowCaption -
+                                             gaugeBackground->getContentSize().height / 2);
     addChild(gauge);
 
     loadIndex = 0;
@@ -145,7 +152,12 @@ void Debug_LoadContrioScene::loadPresentEnd() {
     start();
 }
 
-void Debug_LoadContrioScene::fail() { statusLabel->setString("失败……"); }
+// The skip button comes back, so a failed download still leads into the game
+// (with whatever files the earlier downloads stored).
+void Debug_LoadContrioScene::fail() {
+    statusLabel->setString("失败……");
+    skipButton->setVisible(true);
+}
 
 void Debug_LoadContrioScene::start() {
     engine::Scene* next = UserDataManager::getAlreadyTutorial() ? SelectContrioScene::createScene()

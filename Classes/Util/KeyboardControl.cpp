@@ -15,6 +15,7 @@
 #include "Modal/SelectOptionModal.h"
 #include "Modal/SimpleModal.h"
 #include "Scene/BeforePlayScene.h"
+#include "Scene/Debug_LoadContrioScene.h"
 #include "Scene/PlayScene.h"
 #include "Scene/ResultScene.h"
 #include "Scene/SelectContrioScene.h"
@@ -65,6 +66,7 @@ const Binding kBindings[] = {
     {KeyCode::Escape, is<TrapRectangleAdModal>, Binding::Target::Button, "ra_btn_close.png"},
     {KeyCode::Escape, is<SelectContrioScene>, Binding::Target::Button, "ss_btn_home.png"},
     {KeyCode::Escape, is<ResultScene>, Binding::Target::Button, "result_btn_back.png"},
+    {KeyCode::Escape, is<Debug_LoadContrioScene>, Binding::Target::Button, "debug_btn_no_loading_start.png"},
 };
 
 // The layers that take the whole screen: every modal claims all touches.
