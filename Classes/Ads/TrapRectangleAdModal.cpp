@@ -2,7 +2,6 @@
 
 #include "Ads/AdsManager.h"
 #include "Manager/SoundManager.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Button.h"
@@ -21,7 +20,7 @@ bool TrapRectangleAdModal::init() {
     if (!engine::Layer::init()) return false;
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
 
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
 
     auto* close = GameButton::create("ra_btn_close.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
@@ -36,6 +35,6 @@ bool TrapRectangleAdModal::init() {
     SDK::admob()->showRectangle();
     SDK::admob()->setRectangleBottomMargin(layout::kRectangleBottomMargin);
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The full-screen rectangle ad: a dim layer, the AdMob rectangle ad drawn by
 // the provider outside the scene, and a close button that brings the banner back.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
-class TrapRectangleAdModal : public engine::Layer {
+class TrapRectangleAdModal : public ModalLayer {
 public:
     // Builds the modal and brings the rectangle ad up at once; nullptr when the build fails.
     static TrapRectangleAdModal* create();

@@ -1,7 +1,6 @@
 #include "Modal/ClearModal.h"
 
 #include "Manager/SoundManager.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/action/Actions.h"
@@ -33,7 +32,7 @@ bool ClearModal::init() {
     GoogleAnalytics::trackView(GAScreen::Clear);
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
 
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
 
     flash = engine::Sprite::create("clear_flash.png");
     chara = engine::Sprite::create("clear_chara.png");
@@ -55,7 +54,7 @@ bool ClearModal::init() {
                           chara->getPositionY() - chara->getContentSize().height / 2 - layout::kOkGap);
     addChild(okButton, layout::kOkZ);
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
 
     setCascadeOpacityEnabled(true);
     setOpacity(0);
@@ -83,7 +82,7 @@ void ClearModal::delayShow() {
     runAction(engine::Sequence::create({
         engine::DelayTime::create(layout::kBeforeOkWait),
         engine::CallFunc::create([this] {
-            if (delegate) delegate->didShowBtn_ClearModalDelegate();
+            report(&ClearModalDelegate::didShowBtn_ClearModalDelegate);
             okButton->setVisible(true);
         }),
     }));
@@ -98,8 +97,6 @@ void ClearModal::hide() {
     okButton->runAction(engine::FadeOut::create(layout::kExitFade));
     runAction(engine::Sequence::create({
         engine::DelayTime::create(layout::kBeforeReportWait),
-        engine::CallFunc::create([this] {
-            if (delegate) delegate->didSelectOk_ClearModalDelegate();
-        }),
+        engine::CallFunc::create([this] { report(&ClearModalDelegate::didSelectOk_ClearModalDelegate); }),
     }));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The stage is cleared: the screen dims, a cheering character fades in before
 // turning rays, then an OK button leads on to the result.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
 namespace engine {
 class Button;
@@ -19,14 +19,12 @@ protected:
     ~ClearModalDelegate() = default;
 };
 
-class ClearModal : public engine::Layer {
+class ClearModal : public Modal<ClearModalDelegate> {
 public:
     // The modal, invisible until show(); nullptr when the build fails.
     static ClearModal* create();
     bool init() override;
 
-    // Not owned; a null delegate drops the events.
-    void setDelegate(ClearModalDelegate* delegate) { this->delegate = delegate; }
     // Dims the screen, then delayShow(); OK appears 1.6 s after the call.
     void show();
     // Character and rays fade in; the OK button follows.
@@ -38,7 +36,6 @@ protected:
     ClearModal() = default;
 
 private:
-    ClearModalDelegate* delegate = nullptr;
     engine::Sprite* chara = nullptr;
     engine::Sprite* flash = nullptr;
     engine::Button* okButton = nullptr;

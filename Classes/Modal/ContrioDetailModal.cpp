@@ -6,7 +6,6 @@
 #include "Manager/ContrioDataManager.h"
 #include "Manager/SoundManager.h"
 #include "Modal/EndingModal.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "UI/UIAchievementNode.h"
@@ -116,7 +115,7 @@ bool ContrioDetailModal::init(const Contrio& record) {
     back->setPosition(cx, play->getPositionY() - play->getContentSize().height / 2 - layout::kBackBelowPlay);
     addChild(back, layout::kPlateZ);
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     setCascadeOpacityEnabled(true);
     setOpacity(0);
     return true;
@@ -187,7 +186,7 @@ void ContrioDetailModal::onClickPlay() {
     textLabel->setVisible(false);
     mask->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(layout::kOpenDuration, layout::kOpenScale), engine::CallFunc::create([this] {
-             if (delegate) delegate->didSelectPlay_ContrioDetailModalDelegate();
+             report(&ContrioDetailModalDelegate::didSelectPlay_ContrioDetailModalDelegate);
          })}));
 }
 

@@ -8,7 +8,7 @@
 #include "Manager/Contrio.h"
 #include "UI/UIEndingListNode.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
 namespace engine {
 class Label;
@@ -22,15 +22,13 @@ public:
     virtual void didSelectPlay_ContrioDetailModalDelegate() = 0;
 };
 
-class ContrioDetailModal : public engine::Layer, public UIEndingListNodeDelegate {
+class ContrioDetailModal : public Modal<ContrioDetailModalDelegate>, public UIEndingListNodeDelegate {
 public:
     // The share text; %s is the stage's title.
     static constexpr const char* kShareFormat = "「%s」现在即将开始w  #Contrio";
 
     // The card for a copy of `record`, transparent until show().
     static ContrioDetailModal* create(const Contrio& record);
-    // Not owned; nullptr drops the event.
-    void setDelegate(ContrioDetailModalDelegate* delegate) { this->delegate = delegate; }
 
     // Fades in over 0.5 s. Once fully in, what the card's opaque picture
     // hides under it (the siblings drawn before it) is no longer drawn.
@@ -64,7 +62,6 @@ private:
 
     int contrioId = -1;
     bool isEnabled = true;
-    ContrioDetailModalDelegate* delegate = nullptr;
     engine::Sprite* mask = nullptr;
     engine::Label* textLabel = nullptr;
     UIEndingListNode* endingList = nullptr;

@@ -6,7 +6,6 @@
 #include "Manager/PresentDataManager.h"
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "Util/UtilString.h"
@@ -34,7 +33,7 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     const Contrio stage = ContrioDataManager::getInstance()->getContrioData(stageId);
     const Present present = PresentDataManager::getInstance()->getPresentData(stageId, grade);
 
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
     container = engine::Node::create();
     card = engine::Sprite::create("ending_bg.png");
     const engine::Size cardSize = card->getContentSize();
@@ -72,7 +71,7 @@ bool EndingModal::initWithEnding(int stageId, ContrioGrade grade) {
     container->addChild(okButton, 0, kOkButtonTag);
 
     addChild(container);
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }
 
@@ -85,8 +84,5 @@ void EndingModal::show() {
 
 void EndingModal::hide() {
     okButton->setVisible(false);
-    ModalCard::liftOut(card, [this] {
-        if (delegate) delegate->didClose_EndingModalDelegate();
-        removeFromParent();
-    });
+    ModalCard::liftOut(card, [this] { reportAndRemove(&EndingModalDelegate::didClose_EndingModalDelegate); });
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Util/Const.h"
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 #include "engine/ui/Button.h"
 
 class EndingModalDelegate {
@@ -16,7 +16,7 @@ public:
     virtual void didClose_EndingModalDelegate() = 0;
 };
 
-class EndingModal : public engine::Layer {
+class EndingModal : public Modal<EndingModalDelegate> {
 public:
     // Tags inside the container.
     static constexpr int kCardTag = 0;
@@ -24,7 +24,6 @@ public:
 
     // The ending of grade `grade` of stage `stageId`; nullptr when the build fails.
     static EndingModal* create(int stageId, ContrioGrade grade);
-    void setDelegate(EndingModalDelegate* delegate) { this->delegate = delegate; }
     // The ending's picture, which the result screen also shares.
     static std::string pictureName(int charaId, ContrioGrade grade);
 
@@ -41,7 +40,6 @@ protected:
     bool initWithEnding(int stageId, ContrioGrade grade);
 
 private:
-    EndingModalDelegate* delegate = nullptr;
     engine::Node* container = nullptr;
     engine::Node* card = nullptr;
     engine::Button* okButton = nullptr;

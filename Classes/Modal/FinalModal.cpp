@@ -3,7 +3,6 @@
 #include "BuildSettings.h"
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "Util/Share.h"
 #include "engine/app/Director.h"
@@ -25,7 +24,7 @@ FinalModal* FinalModal::create() {
 bool FinalModal::init() {
     if (!Layer::init()) return false;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    ModalPattern::addDimLayer(this, ModalPattern::kFinalDimOpacity);
+    addDimLayer(ModalPattern::kFinalDimOpacity);
     container = engine::Node::create();
     card = engine::Sprite::create("final_bg.png");
     okButton = GameButton::create("final_btn_ok.png", [this] {
@@ -49,7 +48,7 @@ bool FinalModal::init() {
 
     for (engine::Button* button : {okButton, twitterButton}) button->setVisible(false);
     addChild(container);
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }
 
@@ -64,8 +63,5 @@ void FinalModal::show() {
 void FinalModal::hide() {
     okButton->setVisible(false);
     twitterButton->setVisible(false);
-    ModalCard::liftOut(card, [this] {
-        if (delegate) delegate->didClose_FinalModalDelegate();
-        removeFromParent();
-    });
+    ModalCard::liftOut(card, [this] { reportAndRemove(&FinalModalDelegate::didClose_FinalModalDelegate); });
 }

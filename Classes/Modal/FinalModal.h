@@ -2,7 +2,7 @@
 // The congratulation card for a complete collection, with OK and a Twitter
 // share. Both buttons appear once the card has landed; closing tells the
 // delegate (if any), then the modal removes itself.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 #include "engine/ui/Button.h"
 
 class FinalModalDelegate {
@@ -12,7 +12,7 @@ public:
     virtual void didClose_FinalModalDelegate() = 0;
 };
 
-class FinalModal : public engine::Layer {
+class FinalModal : public Modal<FinalModalDelegate> {
 public:
     // Tags inside the container.
     static constexpr int kCardTag = 0;
@@ -25,8 +25,6 @@ public:
 
     // nullptr when the build fails.
     static FinalModal* create();
-    // Optional: the title opens the card without one.
-    void setDelegate(FinalModalDelegate* delegate) { this->delegate = delegate; }
     // Drops the card in from above the screen (0.8 s, bouncing); then the buttons show.
     void show();
     // Hides the buttons, lifts the card out (0.2 s), tells the delegate, removes the modal.
@@ -41,7 +39,6 @@ protected:
     bool init() override;
 
 private:
-    FinalModalDelegate* delegate = nullptr;
     engine::Node* container = nullptr;
     engine::Node* card = nullptr;
     engine::Button* okButton = nullptr;

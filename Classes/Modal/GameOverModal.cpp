@@ -1,7 +1,6 @@
 #include "Modal/GameOverModal.h"
 
 #include "Manager/SoundManager.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/action/Actions.h"
@@ -28,7 +27,7 @@ bool GameOverModal::init() {
     GoogleAnalytics::trackView(GAScreen::GameOver);
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
 
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
 
     chara = engine::Sprite::create("gameover_chara.png");
     auto hideBy = [this](kBtnType type) {
@@ -52,7 +51,7 @@ bool GameOverModal::init() {
     placeButton(retryButton, chara, layout::kRetryGap);
     placeButton(backButton, retryButton, layout::kBackGap);
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     setCascadeOpacityEnabled(true);
     return true;
 }
@@ -67,7 +66,7 @@ void GameOverModal::show() {
             runAction(engine::Sequence::create({
                 engine::DelayTime::create(layout::kBeforeButtonsWait),
                 engine::CallFunc::create([this] {
-                    if (delegate) delegate->didShowButton_GameOverModalDelegate();
+                    report(&GameOverModalDelegate::didShowButton_GameOverModalDelegate);
                     retryButton->setVisible(true);
                     backButton->setVisible(true);
                 }),
@@ -78,10 +77,6 @@ void GameOverModal::show() {
 }
 
 void GameOverModal::hide(kBtnType button) {
-    if (!delegate) return;
-    if (button == kBtnType::Back) {
-        delegate->didSelectBack_GameOverModalDelegate();
-    } else {
-        delegate->didSelectRetry_GameOverModalDelegate();
-    }
+    report(button == kBtnType::Back ? &GameOverModalDelegate::didSelectBack_GameOverModalDelegate
+                                    : &GameOverModalDelegate::didSelectRetry_GameOverModalDelegate);
 }

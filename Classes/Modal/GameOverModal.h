@@ -1,7 +1,7 @@
 #pragma once
 // LIFE is spent: a white flash fades over the dimmed screen and the losing
 // character, then Retry and Back are offered.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
 namespace engine {
 class Button;
@@ -19,7 +19,7 @@ protected:
     ~GameOverModalDelegate() = default;
 };
 
-class GameOverModal : public engine::Layer {
+class GameOverModal : public Modal<GameOverModalDelegate> {
 public:
     enum class kBtnType { Back = 0, Retry = 1 };
 
@@ -27,8 +27,6 @@ public:
     static GameOverModal* create();
     bool init() override;
 
-    // Not owned; a null delegate drops the events.
-    void setDelegate(GameOverModalDelegate* delegate) { this->delegate = delegate; }
     // The flash (1 s), then the buttons 0.3 s later.
     void show();
     // Reports `button` to the delegate; the modal stays until the delegate removes it.
@@ -38,7 +36,6 @@ protected:
     GameOverModal() = default;
 
 private:
-    GameOverModalDelegate* delegate = nullptr;
     engine::Sprite* chara = nullptr;
     engine::Button* backButton = nullptr;
     engine::Button* retryButton = nullptr;

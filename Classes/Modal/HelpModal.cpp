@@ -2,7 +2,6 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/render/Sprite.h"
@@ -29,7 +28,7 @@ HelpModal* HelpModal::create() {
 bool HelpModal::init() {
     if (!Layer::init()) return false;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
     panel = engine::Node::create();
     auto* picture = engine::Sprite::create("help_bg.png");
     picture->setPosition(visible.width / 2, visible.height / 2 + layout::kPictureLift);
@@ -50,7 +49,7 @@ bool HelpModal::init() {
     picture->addChild(close, 0, kCloseButtonTag);
 
     addChild(panel);
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // How to play, on a picture that drops in from the top; its close button
 // lifts it out and removes the modal.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 #include "engine/ui/Button.h"
 
-class HelpModal : public engine::Layer {
+class HelpModal : public ModalLayer {
 public:
     // Tags inside the panel and on the picture.
     static constexpr int kPictureTag = 0;

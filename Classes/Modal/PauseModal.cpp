@@ -1,7 +1,6 @@
 #include "Modal/PauseModal.h"
 
 #include "Manager/SoundManager.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Button.h"
@@ -21,16 +20,13 @@ bool PauseModal::init() {
     if (!engine::Layer::init()) return false;
     const engine::Size size = engine::Director::getInstance()->getVisibleSize();
 
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
 
     using Operation = void (PauseModalDelegate::*)();
     auto addButton = [this](const char* picture, Operation operation) {
         auto* button = GameButton::create(picture, [this, operation] {
-            if (delegate) {
-                SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-                (delegate->*operation)();
-            }
-            removeFromParent();
+            if (delegate()) SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
+            reportAndRemove(operation);
         });
         addChild(button, 0);
         return button;
@@ -46,6 +42,6 @@ bool PauseModal::init() {
     giveup->setPosition(retry->getPositionX(), below(retry, layout::kGiveupGap));
     close->setPosition(retry->getPositionX(), below(giveup, layout::kCloseGap));
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The player paused: Retry, Give up and Close over a dimmed screen. It works
 // while the engine is paused, since touches still arrive then.
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
 class PauseModalDelegate {
 public:
@@ -13,18 +13,14 @@ protected:
     ~PauseModalDelegate() = default;
 };
 
-class PauseModal : public engine::Layer {
+class PauseModal : public Modal<PauseModalDelegate> {
 public:
     // The modal, fully visible at once; nullptr when the build fails.
     static PauseModal* create();
     bool init() override;
 
-    // Not owned. Without a delegate a button only closes the modal, silently.
-    void setDelegate(PauseModalDelegate* delegate) { this->delegate = delegate; }
+    // Without a delegate a button only closes the modal, silently.
 
 protected:
     PauseModal() = default;
-
-private:
-    PauseModalDelegate* delegate = nullptr;
 };

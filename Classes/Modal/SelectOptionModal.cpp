@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "Manager/SoundManager.h"
-#include "Modal/ModalPattern.h"
 #include "UI/TextBoxes.h"
 #include "Util/UtilRandom.h"
 #include "Util/UtilString.h"
@@ -41,7 +40,7 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
     if (!engine::Layer::init()) return false;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
 
-    dimLayer = ModalPattern::addDimLayer(this, ModalPattern::kAnswerDimOpacity);
+    dimLayer = addDimLayer(ModalPattern::kAnswerDimOpacity);
     dimLayer->setTag(layout::kDimTag);
 
     charaPicture = engine::Sprite::create(UtilString::format("chara_%d.png", charaId));
@@ -72,7 +71,7 @@ bool SelectOptionModal::init(int charaId, const std::vector<Option>& options, bo
     menu->setPosition(visible.width / 2, visible.height - layout::kMenuBelowTop);
     addChild(menu);
 
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }
 
@@ -129,14 +128,13 @@ void SelectOptionModal::onClickOption(engine::Ref* sender) {
         if (chosen) chosen->runAction(engine::ScaleTo::create(layout::kCardShrink, 0));
     };
     auto report = [this, chosenId] {
-        if (delegate) delegate->didSelectOption_SelectOptionModal(chosenId);
-        removeFromParent();
+        reportAndRemove(&SelectOptionModalDelegate::didSelectOption_SelectOptionModal, chosenId);
     };
     runAction(engine::Sequence::create({
         engine::DelayTime::create(layout::kLeaveAfterTap),
         engine::CallFunc::create(leave),
         engine::DelayTime::create(layout::kReportAfterLeave),
-        engine::CallFunc::create(report),
+        engine::CallFunc::create(std::move(report)),
     }));
 }
 

@@ -8,7 +8,7 @@
 
 #include "Manager/Contrio.h"
 #include "UI/UIPlayOptionSprite.h"
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 
 class SelectOptionModalDelegate {
 public:
@@ -16,14 +16,13 @@ public:
     virtual void didSelectOption_SelectOptionModal(int optionId) = 0;
 };
 
-class SelectOptionModal : public engine::Layer {
+class SelectOptionModal : public Modal<SelectOptionModalDelegate> {
 public:
     // `options`: the offered list, lowest card first; `footprints`: the
     // player's footprint setting. The caller adds it (z 5) and calls show().
     static SelectOptionModal* create(int charaId, const std::vector<Option>& options, bool footprints);
 
-    // Not owned; null drops the choice (the modal still closes).
-    void setDelegate(SelectOptionModalDelegate* delegate) { this->delegate = delegate; }
+    // A null delegate drops the choice; the modal still closes.
     // Shuffles the pop-in order and starts the entrance; taps count 0.7 s later.
     void show();
     // The tap handler of every card; `sender` is the card's menu item.
@@ -46,7 +45,6 @@ protected:
     using engine::Layer::init;
     bool init(int charaId, const std::vector<Option>& options, bool footprints);
 
-    SelectOptionModalDelegate* delegate = nullptr;
     engine::Sprite* charaPicture = nullptr;
     engine::ColorLayer* dimLayer = nullptr;
     std::vector<UIPlayOptionSprite*> cards;

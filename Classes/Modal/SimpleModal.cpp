@@ -2,7 +2,6 @@
 
 #include "Manager/SoundManager.h"
 #include "Modal/ModalCard.h"
-#include "Modal/ModalPattern.h"
 #include "UI/GameButton.h"
 #include "engine/action/Actions.h"
 #include "engine/action/Ease.h"
@@ -28,7 +27,7 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
     if (!Layer::init()) return false;
     const engine::Size visible = engine::Director::getInstance()->getVisibleSize();
     const float boxWidth = visible.width - 2 * layout::kSideInset;
-    ModalPattern::addDimLayer(this);
+    addDimLayer();
     panel = engine::Node::create();
     box = engine::NineSliceSprite::create("modal_bg.png");
     auto* label = ModalCard::textLabel(
@@ -60,7 +59,7 @@ bool SimpleModal::initWithText(const std::string& text, bool withCancel) {
 
     addChild(panel);
     box->setScale(0);
-    ModalPattern::swallowTouches(this);
+    swallowTouches();
     return true;
 }
 
@@ -77,7 +76,7 @@ void SimpleModal::hide(std::function<void()> callback) {
 }
 
 void SimpleModal::notifyOk() {
-    if (!delegate) return;
+    if (!delegate()) return;
     SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
-    delegate->didSelectOk_SimpleModalDelegate();
+    report(&SimpleModalDelegate::didSelectOk_SimpleModalDelegate);
 }

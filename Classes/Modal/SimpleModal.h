@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/render/NineSliceSprite.h"
-#include "engine/scene/Scene.h"
+#include "Modal/Modal.h"
 #include "engine/ui/Button.h"
 
 class SimpleModalDelegate {
@@ -14,7 +14,7 @@ public:
     virtual void didSelectOk_SimpleModalDelegate() = 0;
 };
 
-class SimpleModal : public engine::Layer {
+class SimpleModal : public Modal<SimpleModalDelegate> {
 public:
     // Tag of the message box inside the panel.
     static constexpr int kBoxTag = 0;
@@ -22,7 +22,6 @@ public:
     // `text` over OK, and a cancel button left of it when `withCancel`;
     // nullptr when the build fails.
     static SimpleModal* create(const std::string& text, bool withCancel);
-    void setDelegate(SimpleModalDelegate* delegate) { this->delegate = delegate; }
     // The box grows from nothing (0.4 s, bouncing).
     void show();
     // The box shrinks away (0.2 s), then `callback` runs, then the modal goes.
@@ -41,7 +40,6 @@ private:
     // Plays the click and tells the delegate; silent without one.
     void notifyOk();
 
-    SimpleModalDelegate* delegate = nullptr;
     engine::Node* panel = nullptr;
     engine::NineSliceSprite* box = nullptr;
     engine::Button* okButton = nullptr;

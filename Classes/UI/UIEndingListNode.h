@@ -37,7 +37,7 @@ public:
     // The row of stage `stageId` as its progress stands now; `newGrade` is the
     // ending to mark new (None: no mark).
     static UIEndingListNode* create(int stageId, ContrioGrade newGrade);
-    void setDelegate(UIEndingListNodeDelegate* delegate) { this->delegate = delegate; }
+    void setDelegate(UIEndingListNodeDelegate* listener) { delegate = listener; }
 
     // Plays the click and reports the icon's place; nothing without a delegate.
     void didSelect_UIIconEndingDelegate(UIIconEnding* icon) override;
