@@ -179,4 +179,22 @@ TEST(UtilScreen, SmallFrameIsBelow1136High) {
     director->purge();
 }
 
+// A named device screen answers the rule whatever the window: a desktop
+// window of any size stands in for the same phone.
+TEST(UtilScreen, NamedDeviceScreenDecidesOverTheWindow) {
+    auto* director = engine::Director::getInstance();
+    director->setDeviceScreenSize(1080, 1920);
+    for (const engine::Size window : {engine::Size(519, 921), engine::Size(608, 1080), engine::Size(1280, 1600)}) {
+        director->setFrameSize(window.width, window.height);
+        EXPECT_FALSE(UtilScreen::is3_5Display()) << window.width << "x" << window.height;
+    }
+    director->setDeviceScreenSize(640, 960);
+    director->setFrameSize(1280, 1600);
+    EXPECT_TRUE(UtilScreen::is3_5Display());
+    director->setDeviceScreenSize(0, 0);
+    director->setFrameSize(519, 921);
+    EXPECT_TRUE(UtilScreen::is3_5Display());
+    director->purge();
+}
+
 }  // namespace

@@ -4,5 +4,5 @@
 #include "engine/base/AppIdentity.h"
 
 bool UtilScreen::is3_5Display() {
-    return engine::Director::getInstance()->getFrameSize().height < engine::appIdentity().designSize.height;
+    return engine::Director::getInstance()->getDeviceScreenSize().height < engine::appIdentity().designSize.height;
 }

@@ -52,6 +52,10 @@ void Director::setFrameSize(float width, float height) {
     frameSize_ = Size(width, height);
 }
 
+Size Director::getDeviceScreenSize() const {
+    return deviceScreenSize_.width > 0 && deviceScreenSize_.height > 0 ? deviceScreenSize_ : frameSize_;
+}
+
 Size Director::getVisibleSize() const {
     return designSize_;
 }
@@ -227,6 +231,7 @@ void Director::purge() {
 
     designSize_ = appIdentity().designSize;
     frameSize_ = appIdentity().designSize;
+    deviceScreenSize_ = Size();
     animationInterval_ = 1.0 / 60.0;
     projection2D_ = false;
     depthTest_ = false;

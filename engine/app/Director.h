@@ -36,6 +36,11 @@ public:
     // Size of the window or screen in device pixels.
     void setFrameSize(float width, float height);
     const Size& getFrameSize() const { return frameSize_; }
+    // The device's screen in pixels, for rules about the kind of device: the
+    // frame unless the platform names a fixed one (a resizable window standing
+    // in for a phone). 0 x 0 follows the frame again.
+    void setDeviceScreenSize(float width, float height) { deviceScreenSize_ = Size(width, height); }
+    Size getDeviceScreenSize() const;
     // The part of the design area that is on screen (design units); under show-all, all of it.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
@@ -127,6 +132,7 @@ private:
 
     Size designSize_ = appIdentity().designSize;
     Size frameSize_ = appIdentity().designSize;
+    Size deviceScreenSize_;
     double animationInterval_ = 1.0 / 60.0;
     bool projection2D_ = false;
     bool depthTest_ = false;

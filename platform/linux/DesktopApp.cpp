@@ -15,6 +15,7 @@
 
 #include "AdSlotOverlay.h"
 #include "DesktopJavaSide.h"
+#include "StandInPhone.h"
 #include "ScreenshotWriter.h"
 #include "engine/app/Director.h"
 #include "engine/audio/AudioEngine.h"
@@ -210,6 +211,7 @@ int DesktopApp::runPlayer(engine::Application& app) {
     SDL_SetWindowMinimumSize(window, engine::kMinWindowWidth, engine::kMinWindowHeight);
     Director* director = Director::getInstance();
     installRenderer(*opened);
+    useStandInPhoneScreen();
     if (!app.applicationDidFinishLaunching()) {
         director->purge();
         director->setRenderer(nullptr);
@@ -285,6 +287,7 @@ int DesktopApp::runScript(engine::Application& app) {
     // driver, which opens the window, both slow down.
     Director* director = Director::getInstance();
     director->setFrameSize(float(surface.width), float(surface.height));
+    useStandInPhoneScreen();
     BackgroundLaunch launch;
     surface.onWindowOpened = [&launch, &app] {
         launch.start([&app] {
