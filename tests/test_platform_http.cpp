@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <thread>
 
 #include "engine/base/MainThreadQueue.h"
+#include "engine/platform/CurlHttpTransport.h"
 #include "engine/platform/HttpClient.h"
 #include "support/platform_fixtures.h"
 #include "support/platform_http_server.h"
@@ -234,6 +236,79 @@ TEST_F(PlatformHttp, BodyOverTheCapFailsTheRequest) {
     EXPECT_FALSE(overCap->succeeded);
     EXPECT_TRUE(overCap->body.empty());
     EXPECT_FALSE(overCap->errorMessage.empty());
+}
+
+// libcurl option numbers, as its header gives them.
+constexpr long kProtocolsText = 10000 + 318, kProtocolsMask = 181;
+constexpr long kRedirectText = 10000 + 319, kRedirectMask = 182;
+constexpr long kVerifyPeer = 64;
+
+// The same requests through a libcurl that refuses some options, as an older
+// or trimmed build does: without its safety options nothing is sent.
+class PlatformHttpOnAnOlderCurl : public PlatformHttp {
+protected:
+    void SetUp() override {
+        PlatformHttp::SetUp();
+        shim = dlopen(CURL_SETOPT_SHIM, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(shim, nullptr) << dlerror();
+        refuse = reinterpret_cast<void (*)(const long*, int)>(dlsym(shim, "curl_shim_refuse"));
+        ASSERT_NE(refuse, nullptr);
+        HttpClient::getInstance()->setTransport(std::make_unique<engine::CurlHttpTransport>(CURL_SETOPT_SHIM));
+    }
+    void TearDown() override {
+        PlatformHttp::TearDown();
+        HttpClient::getInstance()->setTransport(std::make_unique<engine::CurlHttpTransport>());
+        if (refuse) refuse(nullptr, 0);
+        if (shim) dlclose(shim);
+    }
+    void* shim = nullptr;
+    void (*refuse)(const long*, int) = nullptr;
+};
+
+TEST_F(PlatformHttpOnAnOlderCurl, WithoutTheTextProtocolOptionsTheBitMasksKeepTheRules) {
+    const long refused[] = {kProtocolsText, kRedirectText};
+    refuse(refused, 2);
+    server.setResponse("/stage", {200, "stage", {}});
+    server.setResponse("/to-http", {302, "", {"Location: " + server.url("/stage")}});
+    const auto plain = get(server.url("/stage"));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_TRUE(plain->succeeded) << plain->errorMessage;
+    EXPECT_EQ(plain->body, "stage");
+    const auto redirected = get(server.url("/to-http"));
+    ASSERT_TRUE(redirected.has_value());
+    EXPECT_FALSE(redirected->succeeded);
+    EXPECT_EQ(server.requests().size(), 2u) << "the redirect to http is not followed";
+}
+
+TEST_F(PlatformHttpOnAnOlderCurl, ASafetyOptionTheLibraryRefusesStopsTheRequestUnsent) {
+    struct Case {
+        std::vector<long> refused;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{kRedirectText, kRedirectMask}, "CURLOPT_REDIR_PROTOCOLS"},
+        {{kProtocolsText, kProtocolsMask}, "CURLOPT_PROTOCOLS"},
+        {{kVerifyPeer}, "CURLOPT_SSL_VERIFYPEER"},
+    };
+    server.setResponse("/stage", {200, "stage", {}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        refuse(c.refused.data(), int(c.refused.size()));
+        const auto response = get(server.url("/stage"));
+        ASSERT_TRUE(response.has_value());
+        EXPECT_FALSE(response->succeeded);
+        EXPECT_NE(response->errorMessage.find(c.named), std::string::npos) << response->errorMessage;
+    }
+    EXPECT_TRUE(server.requests().empty());
+}
+
+TEST_F(PlatformHttp, OnlyHttpAndHttpsAddressesAreSent) {
+    for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "gopher://x", "stage.json"}) {
+        const auto response = get(url);
+        ASSERT_TRUE(response.has_value()) << url;
+        EXPECT_FALSE(response->succeeded) << url;
+        EXPECT_NE(response->errorMessage.find("not an http or https address"), std::string::npos) << url;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #pragma once
-// HTTP on a worker thread of its own (libcurl); every response is delivered
-// on the main thread through the MainThreadQueue. Cookies are on, kept in a
-// cookie file in the writable folder that only its owner may read; TLS peers
-// are verified. Requests go out over http or https; redirects are followed to
-// https only.
+// HTTP through the platform's transport: libcurl on a worker thread of its
+// own on the desktop, the browser's fetch in the web build. Every response is
+// delivered on the main thread, later than send() returns. Both keep the same
+// rules: requests go out over http or https, redirects are followed to https
+// only, a body over the cap and a transfer over the time-out fail, TLS peers
+// are verified. Cookies are on; on the desktop they are kept in a cookie file
+// in the writable folder that only its owner may read.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,23 +40,42 @@ struct HttpRequest {
     bool hasOwner = false;
 };
 
+// How requests leave the program. A transport keeps the rules above.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+    // Starts `request` (its address already checked to be http or https; its
+    // onResponse left empty), cookies kept in `cookieFile` where the transport
+    // keeps them itself. Calls `complete` exactly once with the response, on
+    // the main thread, never before start() returns.
+    virtual void start(HttpRequest request, const std::string& cookieFile,
+                       std::function<void(HttpResponse)> complete) = 0;
+    // Waits until every transfer started so far has handed its response to the
+    // main-thread queue (shutdown and tests).
+    virtual void finish() = 0;
+};
+
 class HttpClient {
 public:
     static HttpClient* getInstance();
+    // Replaces the transport (the platform's, or a test's). Transfers of the
+    // old one are finished first. Without threads the engine has none of its
+    // own: the platform sets one, else requests fail.
+    void setTransport(std::unique_ptr<HttpTransport> transport);
     // Queues the request; onResponse runs later on the main thread, exactly once
     // (unless the owner is gone).
     void send(HttpRequest request);
     // Cookie file used by every request; default "<writable>/cookies.txt".
     void setCookieFile(const std::string& path);
-    // Waits for the worker to finish queued requests (shutdown and tests).
+    // Waits for the transfers in flight to finish (shutdown and tests).
     void shutdown();
 
     ~HttpClient();
 
 private:
     HttpClient();
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<HttpTransport> transport_;
+    std::string cookieFile_;
 };
 
 }  // namespace engine
