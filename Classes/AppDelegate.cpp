@@ -2,13 +2,13 @@
 
 #include "Ads/AdsManager.h"
 #include "BuildSettings.h"
+#include "KeyboardControl.h"
 #include "Manager/SoundManager.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/Debug_LoadContrioScene.h"
 #include "Scene/TitleScene.h"
 #include "Util/Const.h"
 #include "Util/GoogleAnalytics.h"
-#include "Util/KeyboardControl.h"
 #include "engine/app/Director.h"
 #include "engine/platform/FileUtils.h"
 

@@ -1,10 +1,11 @@
 // The stage card over the list: what play does and leaves dead, back, the
-// share text, replaying a collected ending, and the title plate.
+// share text, replaying a collected ending (and the keys on it), and the title plate.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "KeyboardControl.h"
 #include "Manager/ContrioDataManager.h"
 #include "Modal/ContrioDetailModal.h"
 #include "Modal/EndingModal.h"
@@ -128,6 +129,20 @@ TEST_F(ContrioDetailTest, CollectedEndingsPlayAgainFromTheRow) {
     ASSERT_NE(ending, nullptr);
     EXPECT_EQ(ending->getLocalZOrder(), 4);
     EXPECT_EQ(trackedEvents(), (std::vector<std::string>{"Stage 8/查看结局/b/0"}));
+}
+
+TEST_F(ContrioDetailTest, KeysAnswerTheEndingWatchedFromTheCardNotTheCardUnderIt) {
+    ContrioDataManager::getInstance()->setHasPresent(7, ContrioGrade::B);
+    ContrioDetailModal* modal = open(7);
+    EXPECT_EQ(KeyboardControl::target(engine::KeyCode::Enter), centreOf(modal->getPlayButton()));
+
+    headless.tap(endingIcon(modal, 2));
+    EndingModal* ending = find<EndingModal>(modal);
+    ASSERT_NE(ending, nullptr);
+    EXPECT_FALSE(KeyboardControl::target(engine::KeyCode::Enter).has_value());  // OK shows once the card lands
+    headless.stepFor(1);
+    EXPECT_EQ(KeyboardControl::target(engine::KeyCode::Enter), centreOf(ending->getOkButton()));
+    EXPECT_FALSE(KeyboardControl::target(engine::KeyCode::Escape).has_value());
 }
 
 TEST_F(ContrioDetailTest, TitlePlateNumbersFromOneAndTightensItsDigits) {

@@ -6,11 +6,11 @@
 #include <string>
 #include <thread>
 
+#include "KeyboardControl.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/Debug_LoadContrioScene.h"
 #include "Scene/SelectContrioScene.h"
-#include "Util/KeyboardControl.h"
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/base/MainThreadQueue.h"

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "AppDelegate.h"
-#include "Driver.h"
 #include "Modal/ContrioDetailModal.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/LoadingScene.h"
@@ -21,6 +20,7 @@
 #include "UI/ContrioCellLayer.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "Util/TransitionJumpZoomPush.h"
+#include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "support/nav_screens.h"
 
@@ -90,7 +90,7 @@ protected:
     // Taps the first of `pictures` that stands ready; true when it tapped.
     bool tapReadyButton(const std::vector<std::string>& pictures) {
         for (const std::string& picture : pictures) {
-            if (engine::Button* button = autoplay::Driver::readyButton(runningScene(), picture)) {
+            if (engine::Button* button = engine::readyButton(runningScene(), picture)) {
                 headless.tap(centreOf(button));
                 return true;
             }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppDelegate.h"
+#include "KeyboardControl.h"
 #include "Manager/UserDataManager.h"
 #include "Modal/ContrioDetailModal.h"
 #include "Modal/PauseModal.h"
@@ -21,7 +22,6 @@
 #include "Scene/SelectContrioScene.h"
 #include "Scene/TitleScene.h"
 #include "UI/ContrioCellLayer.h"
-#include "Util/KeyboardControl.h"
 #include "engine/ui/Button.h"
 #include "support/nav_screens.h"
 

@@ -22,14 +22,14 @@ bool TrapRectangleAdModal::init() {
 
     addDimLayer();
 
-    auto* close = GameButton::create("ra_btn_close.png", [this] {
+    closeButton = GameButton::create("ra_btn_close.png", [this] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         SDK::admob()->showBanner();
         SDK::admob()->hideRectangle();
         removeFromParent();
     });
-    close->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
-    addChild(close);
+    closeButton->setPosition(size.width / 2, size.height / 2 + layout::kCloseLift);
+    addChild(closeButton);
 
     SDK::admob()->hideBanner();
     SDK::admob()->showRectangle();

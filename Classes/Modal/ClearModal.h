@@ -32,6 +32,9 @@ public:
     // Fades out and then reports OK; the delegate replaces the scene, modal and all.
     void hide();
 
+    // Hidden until the character has faded in.
+    engine::Button* getOkButton() const { return okButton; }
+
 protected:
     ClearModal() = default;
 

@@ -108,12 +108,14 @@ bool ContrioDetailModal::init(const Contrio& record) {
     endingList->setDelegate(this);
     addChild(endingList, layout::kPlateZ);
 
-    engine::Button* play = GameButton::create("sd_btn_play.png", [this] { onClickPlay(); });
-    play->setPosition(cx, endingList->getPositionY() - endingList->getContentSize().height / 2 - layout::kPlayBelowRow);
-    addChild(play, layout::kPlateZ);
-    engine::Button* back = GameButton::create("sd_btn_back.png", [this] { onClickBack(); });
-    back->setPosition(cx, play->getPositionY() - play->getContentSize().height / 2 - layout::kBackBelowPlay);
-    addChild(back, layout::kPlateZ);
+    playButton = GameButton::create("sd_btn_play.png", [this] { onClickPlay(); });
+    playButton->setPosition(cx, endingList->getPositionY() - endingList->getContentSize().height / 2 -
+                                    layout::kPlayBelowRow);
+    addChild(playButton, layout::kPlateZ);
+    backButton = GameButton::create("sd_btn_back.png", [this] { onClickBack(); });
+    backButton->setPosition(cx, playButton->getPositionY() - playButton->getContentSize().height / 2 -
+                                    layout::kBackBelowPlay);
+    addChild(backButton, layout::kPlateZ);
 
     swallowTouches();
     setCascadeOpacityEnabled(true);

@@ -11,6 +11,7 @@
 #include "Modal/Modal.h"
 
 namespace engine {
+class Button;
 class Label;
 class Sprite;
 }  // namespace engine
@@ -48,6 +49,8 @@ public:
     bool getIsEnabled() const { return isEnabled; }
     engine::Sprite* getMask() const { return mask; }
     engine::Label* getTextLabel() const { return textLabel; }
+    engine::Button* getPlayButton() const { return playButton; }
+    engine::Button* getBackButton() const { return backButton; }
 
 protected:
     ContrioDetailModal() = default;
@@ -66,6 +69,8 @@ private:
     engine::Label* textLabel = nullptr;
     UIEndingListNode* endingList = nullptr;
     engine::Sprite* background = nullptr;
+    engine::Button* playButton = nullptr;
+    engine::Button* backButton = nullptr;
     bool closing = false;
     std::vector<engine::RefPtr<engine::Node>> covered;
 };

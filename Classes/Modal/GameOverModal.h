@@ -32,6 +32,10 @@ public:
     // Reports `button` to the delegate; the modal stays until the delegate removes it.
     void hide(kBtnType button);
 
+    // Hidden until the flash has faded.
+    engine::Button* getRetryButton() const { return retryButton; }
+    engine::Button* getBackButton() const { return backButton; }
+
 protected:
     GameOverModal() = default;
 

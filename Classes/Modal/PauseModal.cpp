@@ -33,14 +33,14 @@ bool PauseModal::init() {
     };
     auto* retry = addButton("play_btn_retry.png", &PauseModalDelegate::didSelectRetry_PauseModalDelegate);
     auto* giveup = addButton("play_btn_giveup.png", &PauseModalDelegate::didSelectGiveup_PauseModalDelegate);
-    auto* close = addButton("play_btn_close.png", &PauseModalDelegate::didSelectClose_PauseModalDelegate);
+    closeButton = addButton("play_btn_close.png", &PauseModalDelegate::didSelectClose_PauseModalDelegate);
 
     auto below = [](const engine::Node* above, float gap) {
         return above->getPositionY() - above->getContentSize().height / 2 - gap;
     };
     retry->setPosition(size.width / 2, size.height / 2 + layout::kRetryLift);
     giveup->setPosition(retry->getPositionX(), below(retry, layout::kGiveupGap));
-    close->setPosition(retry->getPositionX(), below(giveup, layout::kCloseGap));
+    closeButton->setPosition(retry->getPositionX(), below(giveup, layout::kCloseGap));
 
     swallowTouches();
     return true;

@@ -2,6 +2,7 @@
 // The player paused: Retry, Give up and Close over a dimmed screen. It works
 // while the engine is paused, since touches still arrive then.
 #include "Modal/Modal.h"
+#include "engine/ui/Button.h"
 
 class PauseModalDelegate {
 public:
@@ -21,6 +22,11 @@ public:
 
     // Without a delegate a button only closes the modal, silently.
 
+    engine::Button* getCloseButton() const { return closeButton; }
+
 protected:
     PauseModal() = default;
+
+private:
+    engine::Button* closeButton = nullptr;
 };

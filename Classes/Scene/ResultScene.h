@@ -96,6 +96,8 @@ public:
     engine::Sprite* getFukidashi() const { return fukidashi; }
     // Twitter, retry, back; nullptr until the screen is built.
     const std::array<engine::Button*, 3>& getButtons() const { return buttons; }
+    engine::Button* getRetryButton() const { return buttons[1]; }
+    engine::Button* getBackButton() const { return buttons[2]; }
 
 protected:
     ResultScene();

@@ -83,13 +83,13 @@ void SelectContrioScene::createHeader() {
         header->addChild(caption);
     }
 
-    engine::Button* home = GameButton::create("ss_btn_home.png", [] {
+    homeButton = GameButton::create("ss_btn_home.png", [] {
         SoundManager::getInstance()->playSoundEffect(SoundConst::SeClick);
         engine::Director::getInstance()->replaceScene(
             TransitionJumpZoomBack::create(layout::kHomeTransition, TitleScene::createScene()));
     });
-    home->setPosition(layout::kHomeX, layout::kHomeY);
-    header->addChild(home);
+    homeButton->setPosition(layout::kHomeX, layout::kHomeY);
+    header->addChild(homeButton);
 
     header->setPosition(0, visibleSize.height - layout::kHeaderHeight);
     addChild(header, layout::kHeaderZ);

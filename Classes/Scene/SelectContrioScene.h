@@ -11,6 +11,7 @@
 #include "Scene/BaseScene.h"
 
 namespace engine {
+class Button;
 class ScrollView;
 }  // namespace engine
 class ContrioCellLayer;
@@ -31,6 +32,8 @@ public:
     const std::vector<Contrio>& getStages() const { return stages; }
     const std::vector<ContrioCellLayer*>& getCells() const { return cells; }
     engine::ScrollView* getScrollView() const { return scrollView; }
+    // In the header: back to the title.
+    engine::Button* getHomeButton() const { return homeButton; }
 
 protected:
     SelectContrioScene();
@@ -44,6 +47,7 @@ private:
     engine::Vec2 touchStart;
     int selectedIndex = 0;
     engine::Node* header = nullptr;
+    engine::Button* homeButton = nullptr;
     engine::ScrollView* scrollView = nullptr;
     engine::Layer* container = nullptr;
     std::vector<ContrioCellLayer*> cells;

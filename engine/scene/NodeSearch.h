@@ -1,9 +1,12 @@
 #pragma once
-// Finding nodes by type in a tree, and where to touch them, for tools and
-// tests that drive screens.
+// Finding nodes by type in a tree, where to touch them, and whether a button
+// would take a touch now, for what drives screens without a finger: the
+// keyboard, tools and tests.
+#include <string>
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
 
 namespace engine {
 
@@ -54,6 +57,21 @@ T* childOfType(const Node* parent) {
 inline Vec2 worldCentreOf(const Node* node) {
     const Size size = node->getContentSize();
     return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+}
+
+// True when a finger could press `button` now: shown (itself and every
+// parent), enabled, standing still, and its middle is on it.
+inline bool isReadyButton(const Button* button) {
+    return button && button->isVisibleInTree() && button->isEnabled() && button->getNumberOfRunningActions() == 0 &&
+           button->containsWorldPoint(worldCentreOf(button));
+}
+
+// The first button under `root` showing `picture` that isReadyButton, or nullptr.
+inline Button* readyButton(Node* root, const std::string& picture) {
+    for (Button* button : allOfType<Button>(root)) {
+        if (button->showsPicture(picture) && isReadyButton(button)) return button;
+    }
+    return nullptr;
 }
 
 }  // namespace engine

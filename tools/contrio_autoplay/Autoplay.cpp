@@ -435,7 +435,7 @@ bool Autoplay::openStageFromList(int stage) {
         return false;
     }
     expectView(GAScreen::ContrioDetail);
-    if (!driver_->until([&] { return Driver::readyButton(card, "sd_btn_play.png") != nullptr; }, kScreenPatience)) {
+    if (!driver_->until([&] { return engine::readyButton(card, "sd_btn_play.png") != nullptr; }, kScreenPatience)) {
         fault(stage, "the card's play button never became ready");
         return false;
     }
@@ -557,8 +557,8 @@ bool Autoplay::playScene(const Run& run) {
                 sawGameOver = true;
                 expectView(GAScreen::GameOver);
             }
-            gameOverReady = Driver::readyButton(over, "gameover_btn_retry.png") &&
-                            Driver::readyButton(over, "gameover_btn_back.png");
+            gameOverReady = engine::readyButton(over, "gameover_btn_retry.png") &&
+                            engine::readyButton(over, "gameover_btn_back.png");
             return;
         }
         if (SelectOptionModal* modal = play->getAnswerModal()) {
@@ -693,7 +693,7 @@ bool Autoplay::visitResult(const Run& run) {
             return false;
         }
         for (const char* picture : {"result_btn_tw.png", "result_btn_retry.png", "result_btn_back.png"}) {
-            if (!Driver::readyButton(result, picture)) return false;
+            if (!engine::readyButton(result, picture)) return false;
         }
         return result->getState() == ResultScene::kStateInteractive || sawTutorial;
     };
@@ -774,7 +774,7 @@ bool Autoplay::goHomeAndSeeAllClear() {
     expectView(GAScreen::SelectContrio);
     SelectContrioScene* list = awaitScreen<SelectContrioScene>(-1, "back did not lead to the stage list");
     if (!list ||
-        !driver_->until([&] { return Driver::readyButton(list, "ss_btn_home.png") != nullptr; }, kScreenPatience)) {
+        !driver_->until([&] { return engine::readyButton(list, "ss_btn_home.png") != nullptr; }, kScreenPatience)) {
         fault(-1, "the stage list's home button never became ready");
         return false;
     }
@@ -789,7 +789,7 @@ bool Autoplay::goHomeAndSeeAllClear() {
     FinalModal* final = nullptr;
     if (!driver_->until(
             [&] {
-                return (final = engine::firstOfType<FinalModal>(title)) && Driver::readyButton(final, "final_btn_ok.png");
+                return (final = engine::firstOfType<FinalModal>(title)) && engine::readyButton(final, "final_btn_ok.png");
             },
             kScreenPatience)) {
         fault(-1, "the title's all-clear button opened no all-clear card");

@@ -58,19 +58,8 @@ std::string Driver::pictureName(const std::string& texturePath) {
     return slash == std::string::npos ? texturePath : texturePath.substr(slash + 1);
 }
 
-engine::Button* Driver::readyButton(engine::Node* root, const std::string& picture) {
-    for (engine::Button* button : engine::allOfType<engine::Button>(root)) {
-        if (!button->showsPicture(picture)) continue;
-        if (button->isVisibleInTree() && button->getNumberOfRunningActions() == 0 &&
-            button->containsWorldPoint(engine::worldCentreOf(button))) {
-            return button;
-        }
-    }
-    return nullptr;
-}
-
 bool Driver::tapButton(engine::Node* root, const std::string& picture) {
-    engine::Button* button = readyButton(root, picture);
+    engine::Button* button = engine::readyButton(root, picture);
     if (!button) return false;
     tap(engine::worldCentreOf(button));
     return true;

@@ -45,10 +45,7 @@ public:
 
     // The bare name of the picture a texture was loaded from.
     static std::string pictureName(const std::string& texturePath);
-    // The button under `root` showing `picture`, standing still and visible
-    // where a finger can reach it; nullptr when there is none.
-    static engine::Button* readyButton(engine::Node* root, const std::string& picture);
-    // Taps that button; false when it is not ready.
+    // Taps the button under `root` showing `picture` (engine::readyButton); false when it is not ready.
     bool tapButton(engine::Node* root, const std::string& picture);
 
 private:
