@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -271,6 +272,7 @@ TEST_F(PlatformStore, DamagedStoreIsSetAsideExactlyAsItWasWithItsLog) {
     struct Case {
         const char* name;
         std::function<void(std::string&)> damage;  // of the merged database file
+        std::size_t rowsKept;
     };
     const std::vector<Case> cases = {
         // Passes a quick check; later writes would commit and never read back.
@@ -278,9 +280,9 @@ TEST_F(PlatformStore, DamagedStoreIsSetAsideExactlyAsItWasWithItsLog) {
              replaceBytes(file, "key_a", "key_X");
              replaceBytes(file, "key_c", "key_a");
              replaceBytes(file, "key_X", "key_c");
-         }},
+         }, 3},
         // The table's page no longer has a page type.
-        {"page damaged", [](std::string& file) { file[4096] = 0x7f; }},
+        {"page damaged", [](std::string& file) { file[4096] = 0x7f; }, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -306,13 +308,53 @@ TEST_F(PlatformStore, DamagedStoreIsSetAsideExactlyAsItWasWithItsLog) {
         EXPECT_EQ(logs.count("set aside"), 1);
         EXPECT_EQ(dir.read("store.db.corrupt"), database);
         EXPECT_EQ(dir.read("store.db.corrupt-wal"), log);
-        // The fresh store works.
-        EXPECT_EQ(store->getIntegerForKey("key_b", -1), -1);
+        // The fresh store holds what still read, and works.
+        EXPECT_EQ(logs.count(std::to_string(c.rowsKept) + " rows still read"), 1);
+        EXPECT_EQ(store->getIntegerForKey("key_b", -1), c.rowsKept ? 1 : -1);
         store->setIntegerForKey("key_d", 4);
         EXPECT_TRUE(store->flush());
         EXPECT_EQ(reopen()->getIntegerForKey("key_d"), 4);
         KeyValueStore::close();
     }
+}
+
+// One bad page of a store of many rows: every row on the other pages is
+// copied into the new store, each with its own value, and the damaged file is
+// set aside as it was.
+TEST_F(PlatformStore, DamagedStoreKeepsEveryRowThatStillReads) {
+    constexpr int kRows = 400;  // several leaf pages
+    auto keyOf = [](int i) {
+        char key[48];
+        std::snprintf(key, sizeof key, "already_select_option_%03d_1_2", i);
+        return std::string(key);
+    };
+    auto* store = reopen();
+    for (int i = 0; i < kRows; ++i) store->setIntegerForKey(keyOf(i), i + 1);
+    ASSERT_TRUE(store->flush());
+    KeyValueStore::close();
+    std::string file = dir.read("store.db");
+    const std::size_t pages = file.size() / 4096;
+    ASSERT_GE(pages, 6u);
+    // A leaf page half-way through loses its page type.
+    file[(pages / 2) * 4096] = 0x7f;
+    dir.put("store.db", file);
+
+    LogCapture logs;
+    store = reopen();
+    std::vector<int> kept;
+    for (int i = 0; i < kRows; ++i) {
+        const int value = store->getIntegerForKey(keyOf(i), 0);
+        if (value == 0) continue;
+        EXPECT_EQ(value, i + 1) << keyOf(i);
+        kept.push_back(i);
+    }
+    EXPECT_GT(kept.size(), kRows / 2u);
+    EXPECT_LT(kept.size(), std::size_t{kRows});
+    EXPECT_EQ(logs.count(std::to_string(kept.size()) + " rows still read"), 1);
+    EXPECT_EQ(dir.read("store.db.corrupt"), file);
+    // Kept for good: they are in the new file.
+    store = reopen();
+    for (int i : kept) EXPECT_EQ(store->getIntegerForKey(keyOf(i), 0), i + 1) << keyOf(i);
 }
 
 // Found by fuzzing: a store file whose probe table had lost its key passed
@@ -364,9 +406,80 @@ TEST_F(PlatformStore, FlushTellsWhetherTheCommitLanded) {
         }
     }
     EXPECT_EQ(logs.count("store flush failed"), 1) << "one line for a run of failures";
+    EXPECT_EQ(store->getStringForKey("big_0").size(), 64u * 1024) << "the session still sees what it wrote";
+    // With room again the next flush lands the writes that could not.
     store->setIntegerForKey("b", 2);
     EXPECT_TRUE(store->flush());
-    EXPECT_EQ(reopen()->getIntegerForKey("b"), 2);
+    store = reopen();
+    EXPECT_EQ(store->getIntegerForKey("b"), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(store->getStringForKey("big_" + std::to_string(i)).size(), 64u * 1024) << i;
+}
+
+TEST_F(PlatformStore, StoreFilesAreTheOwnersAlone) {
+    dir.put("old/store.db", "");
+    ASSERT_EQ(::chmod((dir.path() + "old/store.db").c_str(), 0644), 0);
+    for (const std::string& path : {storePath(), dir.path() + "old/store.db"}) {
+        SCOPED_TRACE(path);
+        KeyValueStore::openAt(path);
+        KeyValueStore::getInstance()->setIntegerForKey("a", 1);
+        ASSERT_TRUE(KeyValueStore::getInstance()->flush());
+        for (const std::string& file : {path, path + "-wal"}) {
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+        }
+        KeyValueStore::close();
+    }
+}
+
+// A data folder the player may not write to (as another user would see a
+// copied profile). The store is in WAL mode, whose index file cannot be made
+// there: the launch still shows every value, the last session's unmerged
+// commit included, keeps its own writes in memory, says so once, and changes
+// nothing on disk.
+TEST_F(PlatformStore, ReadOnlyFolderShowsTheStoredProgressAndRunsInMemory) {
+    auto* store = reopen();
+    for (int i = 0; i < 82; ++i) store->setIntegerForKey("key_" + std::to_string(i), i + 1);
+    ASSERT_TRUE(store->flush());
+    KeyValueStore::close();
+    runLeavingTheLog(storePath(), "INSERT INTO kv VALUES ('late', 7);");
+    const std::string before = dir.read("store.db") + dir.read("store.db-wal");
+    // Root writes anywhere: the reader runs as nobody, in a folder of root's.
+    const bool asRoot = ::geteuid() == 0;
+    ASSERT_EQ(::chmod(dir.path().c_str(), asRoot ? 0755 : 0500), 0);
+    for (const char* name : {"store.db", "store.db-wal"}) {
+        if (asRoot) {
+            ASSERT_EQ(::chmod((dir.path() + name).c_str(), 0644), 0);
+        }
+    }
+    std::filesystem::remove(dir.path() + "store.db-shm");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (asRoot && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+        int wrong = 0;
+        {
+            LogCapture logs;
+            KeyValueStore::openAt(storePath());
+            auto* reader = KeyValueStore::getInstance();
+            for (int i = 0; i < 82; ++i) wrong += reader->getIntegerForKey("key_" + std::to_string(i), 0) != i + 1;
+            wrong += reader->getIntegerForKey("late", 0) != 7;
+            reader->setIntegerForKey("key_0", 100);
+            wrong += reader->flush() ? 1 : 0;
+            wrong += reader->getIntegerForKey("key_0", 0) != 100;
+            wrong += logs.count("running in memory") != 1;
+            KeyValueStore::close();
+            wrong += logs.count("running in memory") != 1;
+        }
+        ::_exit(wrong > 9 ? 9 : wrong);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(dir.path().c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "checks that failed in the reader (10: could not become nobody)";
+    EXPECT_EQ(dir.read("store.db") + dir.read("store.db-wal"), before);
 }
 
 TEST_F(PlatformStore, UnopenableLocationRunsFromDefaultsInMemory) {

@@ -1,12 +1,20 @@
 #include "engine/platform/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -46,6 +54,105 @@ bool isDamage(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A value as a row holds it: integer, real or text (a blob is kept as text).
+using Held = std::variant<sqlite3_int64, double, std::string>;
+
+std::optional<Held> heldOf(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: return Held(sqlite3_value_int64(value));
+        case SQLITE_FLOAT: return Held(sqlite3_value_double(value));
+        case SQLITE_NULL: return std::nullopt;
+        default: {
+            const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+            return Held(std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(value))));
+        }
+    }
+}
+
+void bindHeld(sqlite3_stmt* statement, int index, const Held& value) {
+    if (const auto* integer = std::get_if<sqlite3_int64>(&value)) {
+        sqlite3_bind_int64(statement, index, *integer);
+    } else if (const auto* real = std::get_if<double>(&value)) {
+        sqlite3_bind_double(statement, index, *real);
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// Numbers read from a held value the way the database converts a column.
+sqlite3_int64 integerOf(const Held& value) {
+    if (const auto* integer = std::get_if<sqlite3_int64>(&value)) return *integer;
+    if (const auto* real = std::get_if<double>(&value)) return static_cast<sqlite3_int64>(*real);
+    return std::strtoll(std::get<std::string>(value).c_str(), nullptr, 10);
+}
+
+double realOf(const Held& value) {
+    if (const auto* integer = std::get_if<sqlite3_int64>(&value)) return static_cast<double>(*integer);
+    if (const auto* real = std::get_if<double>(&value)) return *real;
+    return std::strtod(std::get<std::string>(value).c_str(), nullptr);
+}
+
+std::string textOf(const Held& value) {
+    if (const auto* integer = std::get_if<sqlite3_int64>(&value)) return std::to_string(*integer);
+    if (const auto* real = std::get_if<double>(&value)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.15g", *real);
+        return text;
+    }
+    return std::get<std::string>(value);
+}
+
+using Rows = std::map<std::string, Held>;
+
+// Every row of the values table that still reads: from the front until a bad
+// page stops the scan, then from the back up to the same place.
+Rows readableRows(sqlite3* db) {
+    Rows rows;
+    if (!db) return rows;
+    for (const bool backward : {false, true}) {
+        sqlite3_stmt* scan = nullptr;
+        const char* sql = backward ? "SELECT key, value FROM kv ORDER BY key DESC" : "SELECT key, value FROM kv ORDER BY key";
+        if (sqlite3_prepare_v2(db, sql, -1, &scan, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(scan) == SQLITE_ROW) {
+                const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+                std::optional<Held> value = heldOf(sqlite3_column_value(scan, 1));
+                if (!key || !value) continue;
+                // The backward scan stops where it meets the forward one.
+                if (!rows.emplace(key, std::move(*value)).second && backward) break;
+            }
+        }
+        sqlite3_finalize(scan);
+    }
+    return rows;
+}
+
+// "file:" URI of a path, with the characters a URI gives meaning escaped.
+std::string fileUri(const std::string& path, const char* query) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
+}
+
+// The player's progress is theirs alone: the database file is made private
+// before the library opens it, and its log files take its mode.
+void makeFilePrivate(const std::string& path) {
+    if (path.empty() || path == ":memory:") return;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+    ::close(fd);
+}
+
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -53,8 +160,14 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     bool inTransaction = false;
-    // A write since the last flush did not reach the transaction.
-    bool writeFailed = false;
+    // Writes not yet committed, newest value per key. Reads see them first;
+    // a failed commit keeps them, and every flush tries them again, so a
+    // write that could not land (a full disk) lands at the next chance.
+    struct Unsaved {
+        Held value;
+        bool inTransaction = false;  // already in the open transaction
+    };
+    std::map<std::string, Unsaved> unsaved;
     std::string lastError;
     // False while running in memory because the file could not be used.
     bool durable = true;
@@ -183,11 +296,12 @@ struct KeyValueStore::Impl {
 
     // Moves the database and its companion files aside untouched: closing
     // without a checkpoint leaves the write-ahead log as it was.
-    void setAside(const std::string& path) {
+    void setAside(const std::string& path, std::size_t rowsKept) {
         if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         closeDatabase();
-        const std::string aside =
-            FileUtils::getInstance()->setAside(path, "the store is damaged (" + lastError + "), starting from defaults");
+        const std::string aside = FileUtils::getInstance()->setAside(
+            path, "the store is damaged (" + lastError + "); " + std::to_string(rowsKept) +
+                      " rows still read and are kept in a new store, the rest start from defaults");
         if (aside.empty()) return;
         for (const char* suffix : kCompanionSuffixes) {
             const std::string companion = path + suffix;
@@ -213,6 +327,35 @@ struct KeyValueStore::Impl {
         return step == SQLITE_DONE;
     }
 
+    // Reads a store that cannot be opened where it lies (a read-only folder:
+    // the write-ahead log's index cannot be made beside it) from a private
+    // copy of the database and its log; failing that, as an unchanging file.
+    bool copyRowsFromElsewhere(const std::string& path) {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "store-copy-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data())) {
+            const fs::path copy = fs::path(pattern) / "store.db";
+            bool copied = fs::copy_file(path, copy, error);
+            if (copied && fs::exists(path + "-wal", error)) {
+                copied = fs::copy_file(path + "-wal", copy.string() + "-wal", error);
+            }
+            sqlite3* reader = nullptr;
+            const bool read = copied &&
+                              sqlite3_open_v2(copy.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                              copyRowsFrom(reader);
+            sqlite3_close_v2(reader);
+            fs::remove_all(pattern, error);
+            if (read) return true;
+        }
+        sqlite3* reader = nullptr;
+        const bool read = sqlite3_open_v2(fileUri(path, "immutable=1").c_str(), &reader,
+                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+                          copyRowsFrom(reader);
+        sqlite3_close_v2(reader);
+        return read;
+    }
+
     // Closes a connection to the file without a checkpoint, so the file stays as it is.
     static void closeUntouched(sqlite3* connection) {
         if (!connection) return;
@@ -232,77 +375,91 @@ struct KeyValueStore::Impl {
             closeUntouched(failed);
             return;
         }
-        const bool copied = failed && copyRowsFrom(failed);
+        bool copied = failed && copyRowsFrom(failed);
         closeUntouched(failed);
         if (copied) return;
         // On a full disk the write-ahead log's shared index file cannot be made;
         // a reader in exclusive locking mode keeps that index in memory instead.
         sqlite3* reader = nullptr;
-        if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-            sqlite3_exec(reader, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK) {
-            copyRowsFrom(reader);
-        }
+        copied = sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                 sqlite3_exec(reader, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                 copyRowsFrom(reader);
         closeUntouched(reader);
+        if (!copied && pathExists(path)) copyRowsFromElsewhere(path);
     }
 
     void open(const std::string& path) {
+        makeFilePrivate(path);
         OpenOutcome outcome = tryOpen(path);
         if (outcome == OpenOutcome::Ready) return;
+        Rows salvaged;
         if (outcome == OpenOutcome::Damaged && pathExists(path)) {
-            setAside(path);
+            // One bad page costs the rows on it, not the whole store.
+            salvaged = readableRows(db);
+            setAside(path, salvaged.size());
+            makeFilePrivate(path);
             outcome = tryOpen(path);
-            if (outcome == OpenOutcome::Ready) return;
         }
-        logWrite(LogPriority::Warn, "cannot use store " + path + " (" + lastError +
-                                        "); running in memory, the file is left as it is for the next launch");
-        runInMemory(path);
+        if (outcome != OpenOutcome::Ready) {
+            logWrite(LogPriority::Warn, "cannot use store " + path + " (" + lastError +
+                                            "); running in memory, the file is left as it is for the next launch");
+            runInMemory(path);
+        }
+        for (auto& [key, value] : salvaged) unsaved[key] = {std::move(value)};
+        if (!salvaged.empty()) flush();
     }
 
-    // Binds the key and returns the row's value, or nullptr when absent.
-    sqlite3_value* find(const std::string& key) {
-        if (!select) return nullptr;
+    // The value under `key`, or nothing when absent.
+    std::optional<Held> read(const std::string& key) {
+        if (auto found = unsaved.find(key); found != unsaved.end()) return found->second.value;
+        if (!select) return std::nullopt;
         sqlite3_reset(select);
         sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(select) != SQLITE_ROW) return nullptr;
-        sqlite3_value* value = sqlite3_column_value(select, 0);
-        return sqlite3_value_type(value) == SQLITE_NULL ? nullptr : value;
+        std::optional<Held> value;
+        if (sqlite3_step(select) == SQLITE_ROW) value = heldOf(sqlite3_column_value(select, 0));
+        sqlite3_reset(select);
+        return value;
     }
 
-    void noteWriteFailure(const std::string& what) {
-        writeFailed = true;
-        lastError = what + ": " + (db ? sqlite3_errmsg(db) : "no store");
-    }
-
-    template <typename Bind>
-    void write(const std::string& key, Bind bindValue) {
+    // Puts one unsaved write into the open transaction (opening one); false when it does not go in.
+    bool apply(const std::string& key, Unsaved& write) {
         if (!upsert) {
-            noteWriteFailure("write of " + key);
-            return;
+            lastError = "write of " + key + ": no store";
+            return false;
         }
         // Writes gather in one transaction until flush() commits them.
-        if (!inTransaction) {
-            inTransaction = exec("BEGIN IMMEDIATE") == SQLITE_OK;
-            if (!inTransaction) {
-                noteWriteFailure("write of " + key);
-                return;
-            }
+        if (!inTransaction && !(inTransaction = exec("BEGIN IMMEDIATE") == SQLITE_OK)) {
+            lastError = "write of " + key + ": " + sqlite3_errmsg(db);
+            return false;
         }
         sqlite3_reset(upsert);
         sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        bindValue(upsert);
-        if (sqlite3_step(upsert) != SQLITE_DONE) noteWriteFailure("write of " + key);
+        bindHeld(upsert, 2, write.value);
+        write.inTransaction = sqlite3_step(upsert) == SQLITE_DONE;
+        if (!write.inTransaction) lastError = "write of " + key + ": " + sqlite3_errmsg(db);
         sqlite3_reset(upsert);
+        return write.inTransaction;
+    }
+
+    void write(const std::string& key, Held value) {
+        Unsaved& entry = unsaved[key];
+        entry = {std::move(value)};
+        apply(key, entry);
     }
 
     bool flush() {
-        bool landed = !writeFailed;
-        writeFailed = false;
+        bool landed = true;
+        for (auto& [key, write] : unsaved) {
+            if (!write.inTransaction && !apply(key, write)) landed = false;
+        }
         if (inTransaction) {
-            sqlite3_reset(select);
-            if (exec("COMMIT") != SQLITE_OK) {
-                lastError = std::string("commit: ") + sqlite3_errmsg(db);
-                exec("ROLLBACK");
+            if (landed && exec("COMMIT") == SQLITE_OK) {
+                unsaved.clear();
+            } else {
+                if (landed) lastError = std::string("commit: ") + sqlite3_errmsg(db);
                 landed = false;
+                exec("ROLLBACK");
+                for (auto& entry : unsaved) entry.second.inTransaction = false;
             }
             inTransaction = false;
         }
@@ -339,55 +496,32 @@ void KeyValueStore::close() { instanceSlot().reset(); }
 void KeyValueStore::setJournal(Journal journal) { g_journal = journal; }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) {
-    sqlite3_value* value = impl_->find(key);
-    bool result = value ? sqlite3_value_int64(value) != 0 : defaultValue;
-    sqlite3_reset(impl_->select);
-    return result;
+    const std::optional<Held> value = impl_->read(key);
+    return value ? integerOf(*value) != 0 : defaultValue;
 }
 
 int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) {
-    sqlite3_value* value = impl_->find(key);
-    int result = value ? sqlite3_value_int(value) : defaultValue;
-    sqlite3_reset(impl_->select);
-    return result;
+    const std::optional<Held> value = impl_->read(key);
+    return value ? static_cast<int>(integerOf(*value)) : defaultValue;
 }
 
 double KeyValueStore::getDoubleForKey(const std::string& key, double defaultValue) {
-    sqlite3_value* value = impl_->find(key);
-    double result = value ? sqlite3_value_double(value) : defaultValue;
-    sqlite3_reset(impl_->select);
-    return result;
+    const std::optional<Held> value = impl_->read(key);
+    return value ? realOf(*value) : defaultValue;
 }
 
 std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) {
-    sqlite3_value* value = impl_->find(key);
-    std::string result = defaultValue;
-    if (value) {
-        const unsigned char* text = sqlite3_value_text(value);
-        result = text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(value)))
-                      : std::string();
-    }
-    sqlite3_reset(impl_->select);
-    return result;
+    const std::optional<Held> value = impl_->read(key);
+    return value ? textOf(*value) : defaultValue;
 }
 
-void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
-    impl_->write(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value ? 1 : 0); });
-}
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) { impl_->write(key, Held(sqlite3_int64(value))); }
 
-void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
-    impl_->write(key, [value](sqlite3_stmt* s) { sqlite3_bind_int(s, 2, value); });
-}
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) { impl_->write(key, Held(sqlite3_int64(value))); }
 
-void KeyValueStore::setDoubleForKey(const std::string& key, double value) {
-    impl_->write(key, [value](sqlite3_stmt* s) { sqlite3_bind_double(s, 2, value); });
-}
+void KeyValueStore::setDoubleForKey(const std::string& key, double value) { impl_->write(key, Held(value)); }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    impl_->write(key, [&value](sqlite3_stmt* s) {
-        sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    });
-}
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) { impl_->write(key, Held(value)); }
 
 bool KeyValueStore::flush() { return impl_->flush(); }
 

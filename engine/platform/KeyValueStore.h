@@ -1,11 +1,15 @@
 #pragma once
-// The persistent key-value store: typed values under string keys. Writes are
-// visible at once; flush() makes them durable (a kill -9 after flush loses
-// nothing). A damaged store (corrupt, not a database, failing its integrity
-// check or a write-and-read-back probe) is set aside with one log line and
-// the game starts from defaults. Any other failure to open (full disk, I/O
-// error, lock, read-only) leaves the file alone: that launch runs in memory
-// from what the file still gives to read, and the next launch tries again.
+// The persistent key-value store: typed values under string keys, in a file
+// only its owner may read. Writes are visible at once; flush() makes them
+// durable (a kill -9 after flush loses nothing). A write that cannot land (a
+// full disk) stays visible and goes again with every later flush until one
+// lands. A damaged store (corrupt, not a database, failing its integrity
+// check or a write-and-read-back probe) is set aside with one log line, and
+// every row that still reads goes into the new store. Any other failure to
+// open (full disk, I/O error, lock, a read-only folder) leaves the file
+// alone: that launch runs in memory from what the file still gives to read
+// (through a private copy when it cannot be read in place), and the next
+// launch tries again.
 #include <cstdint>
 #include <memory>
 #include <string>
