@@ -164,8 +164,8 @@ TEST_F(StageFileDeathTest, WrongShapeOfAShippedFileStopsNamingTheExpectation) {
     };
     for (const auto& c : cases) {
         files_.dir().put("assets/contrio_13.json", c.text);
-        EXPECT_DEATH(manager.getContrioData(13),
-                     std::string(c.expectation) + " in Classes/Manager/ContrioDataManager \\(contrio_13\\.json\\)")
+        EXPECT_DEATH_IF_SUPPORTED(manager.getContrioData(13),
+                                  std::string(c.expectation) + " in Classes/Manager/ContrioDataManager \\(contrio_13\\.json\\)")
             << c.text.substr(0, 40);
     }
 }
@@ -340,8 +340,8 @@ using PresentsCatalogueDeathTest = PresentsCatalogue;
 TEST_F(PresentsCatalogueDeathTest, DataOfWrongKindInTheShippedFileStops) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     files_.dir().put("assets/presents.json", "{\"data\": \"none\"}");
-    EXPECT_DEATH(manager.getPresentData(0, ContrioGrade::S),
-                 "data\\.IsObject\\(\\) in Classes/Manager/PresentDataManager");
+    EXPECT_DEATH_IF_SUPPORTED(manager.getPresentData(0, ContrioGrade::S),
+                              "data\\.IsObject\\(\\) in Classes/Manager/PresentDataManager");
 }
 
 TEST_F(PresentsCatalogue, RefusedWritableCatalogueIsSetAsideAndTheShippedOneRead) {
