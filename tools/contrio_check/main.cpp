@@ -134,9 +134,6 @@ int main(int argc, char** argv) {
                 "A", "B", "items", "cards", "gameover", "life-out", "faults");
     std::vector<std::string> details, reviews;
     std::vector<ScriptCheck::StageReport> reports;
-    // Cards over the top edge and blind wins are listed, not yet counted,
-    // while the stages are being rewritten to pass them.
-    std::vector<std::string> toMend;
     for (int id = 0; id < Const::kContrioCount; ++id) {
         Contrio stage = ContrioDataManager::getInstance()->getContrioData(id);
         std::vector<ScriptCheck::Fault> faults;
@@ -158,10 +155,7 @@ int main(int argc, char** argv) {
             for (auto& fault : ScriptCheck::checkTextFit(stage, presents, ScriptCheck::readArtSizes(stage.charaId))) {
                 faults.push_back(fault);
             }
-            for (auto& fault : ScriptCheck::checkCardStacks(stage, report)) {
-                toMend.push_back("stage " + std::to_string(id) + where(fault) + ": " +
-                                 ScriptCheck::faultName(fault.kind) + " (" + fault.message + ")");
-            }
+            for (auto& fault : ScriptCheck::checkCardStacks(stage, report)) faults.push_back(fault);
             for (const auto& merged : report.mergedLines) reviews.push_back(mergedText(id, stage, merged));
         }
         std::printf("%-5d %-8d %-9d %-16s %-16s %-16s %-5d %-5d %-8d %-9s %zu\n", id, report.comments, report.questions,
@@ -180,7 +174,8 @@ int main(int argc, char** argv) {
                 "cards: the most answers a question can offer.\n");
     printBlindTable(reports);
     for (const auto& fault : ScriptCheck::checkBlindWins(reports)) {
-        toMend.push_back("all stages: " + ScriptCheck::faultName(fault.kind) + " (" + fault.message + ")");
+        details.push_back("all stages: " + ScriptCheck::faultName(fault.kind) + " (" + fault.message + ")");
+        ++faultCount;
     }
     if (!reviews.empty()) {
         std::printf("\nTo review: lines where the ways from answers of different ratings, or of one rating handing out\n"
@@ -188,8 +183,6 @@ int main(int argc, char** argv) {
         for (const std::string& line : reviews) std::printf("%s\n", line.c_str());
         std::printf("\n");
     }
-    if (!toMend.empty()) std::printf("To mend (not yet counted as faults):\n");
-    for (const std::string& line : toMend) std::printf("%s\n", line.c_str());
     for (const std::string& line : details) std::printf("%s\n", line.c_str());
     std::printf("%d fault%s\n", faultCount, faultCount == 1 ? "" : "s");
     engine::KeyValueStore::close();
