@@ -87,7 +87,9 @@ _SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b",
 
 
 def _unescape(body):
-    """Decodes a literal's escapes; byte escapes are taken as UTF-8."""
+    """Decodes a literal's escapes; byte escapes are taken as UTF-8. None when
+    the bytes are not UTF-8: such a literal is binary data (a file signature),
+    never text the game draws."""
     out = bytearray()
     pos = 0
     for match in _ESCAPE_RE.finditer(body):
@@ -103,7 +105,10 @@ def _unescape(body):
         else:
             out += _SIMPLE_ESCAPES.get(code, code).encode("utf-8")
     out += body[pos:].encode("utf-8")
-    return out.decode("utf-8", errors="replace")
+    try:
+        return out.decode("utf-8")
+    except UnicodeDecodeError:
+        return None
 
 
 def cpp_string_literals(text):
@@ -112,7 +117,9 @@ def cpp_string_literals(text):
         if match.group(2) is not None:
             yield match.group(2)
         elif match.group(3) is not None:
-            yield _unescape(match.group(3))
+            text = _unescape(match.group(3))
+            if text is not None:
+                yield text
 
 
 def json_strings(value):
