@@ -19,8 +19,10 @@
 #include "Scene/ResultScene.h"
 #include "Scene/SelectContrioScene.h"
 #include "Scene/TitleScene.h"
+#include "UI/ContrioCellLayer.h"
 #include "engine/app/Director.h"
 #include "engine/scene/NodeSearch.h"
+#include "engine/ui/ScrollView.h"
 
 namespace {
 
@@ -60,6 +62,16 @@ std::optional<Vec2> card(Node* layer, KeyCode key) {
     return cards[index].worldCentre;
 }
 
+// The highlighted stage of the list, while a finger could tap it there.
+std::optional<Vec2> highlightedStage(Node* layer, KeyCode) {
+    const auto* list = dynamic_cast<const SelectContrioScene*>(layer);
+    const ContrioCellLayer* cell = list ? list->getHighlightedCell() : nullptr;
+    if (!cell) return std::nullopt;
+    const Vec2 centre = cell->convertToWorldSpace(Vec2(0, 0));
+    if (!list->getScrollView()->containsWorldPoint(centre)) return std::nullopt;
+    return centre;
+}
+
 struct Binding {
     KeyCode key;
     Aim aim;
@@ -83,6 +95,7 @@ const Binding kBindings[] = {
     {KeyCode::Enter, button<GameOverModal, &GameOverModal::getRetryButton>},
     {KeyCode::Enter, button<PauseModal, &PauseModal::getCloseButton>},
     {KeyCode::Enter, button<ContrioDetailModal, &ContrioDetailModal::getPlayButton>},
+    {KeyCode::Enter, highlightedStage},
     {KeyCode::Escape, button<PlayScene, &PlayScene::getPauseButton>},
     {KeyCode::Escape, button<PauseModal, &PauseModal::getCloseButton>},
     {KeyCode::Escape, button<HelpModal, &HelpModal::getCloseButton>},
@@ -105,6 +118,28 @@ Node* frontModal(Node* node) {
     return nullptr;
 }
 
+// Moves through `layer` for the keys that move rather than tap; false for the others.
+bool moveThrough(Node* layer, KeyCode key) {
+    auto* list = dynamic_cast<SelectContrioScene*>(layer);
+    if (!list) return false;
+    switch (key) {
+        case KeyCode::Up: list->moveHighlight(1); return true;
+        case KeyCode::Down: list->moveHighlight(-1); return true;
+        case KeyCode::PageUp: list->moveHighlight(list->getCellsPerPage()); return true;
+        case KeyCode::PageDown: list->moveHighlight(-list->getCellsPerPage()); return true;
+        default: return false;
+    }
+}
+
+// The screen or modal in front on the running scene, or nullptr.
+Node* frontLayer() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    Node* screenLayer = scene->getChildren().back();
+    Node* modal = frontModal(screenLayer);
+    return modal ? modal : screenLayer;
+}
+
 }  // namespace
 
 namespace KeyboardControl {
@@ -112,6 +147,7 @@ namespace KeyboardControl {
 void install() { engine::Director::getInstance()->setKeyHandler(press); }
 
 void press(KeyCode key) {
+    if (Node* layer = frontLayer(); layer && moveThrough(layer, key)) return;
     const std::optional<Vec2> point = target(key);
     if (!point) return;
     auto* director = engine::Director::getInstance();
@@ -120,11 +156,8 @@ void press(KeyCode key) {
 }
 
 std::optional<Vec2> target(KeyCode key) {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildren().empty()) return std::nullopt;
-    Node* screenLayer = scene->getChildren().back();
-    Node* layer = frontModal(screenLayer);
-    if (!layer) layer = screenLayer;
+    Node* layer = frontLayer();
+    if (!layer) return std::nullopt;
     for (const Binding& binding : kBindings) {
         if (binding.key != key) continue;
         if (std::optional<Vec2> point = binding.aim(layer, key)) return point;

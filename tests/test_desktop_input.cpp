@@ -223,11 +223,39 @@ TEST_F(EventPumpTest, KeysBecomeGameKeysUnlessThePlatformTakesThem) {
         return true;
     };
     engine::SdlEventPump pump = makePump(std::move(options));
-    for (SDL_Keycode sym : {SDLK_KP_3, SDLK_F12, SDLK_a, SDLK_ESCAPE}) pump.handle(key(sym));
-    pump.handle(key(SDLK_SPACE, true));  // auto-repeat
+    for (SDL_Keycode sym : {SDLK_KP_3, SDLK_F12, SDLK_a, SDLK_ESCAPE, SDLK_PAGEUP}) pump.handle(key(sym));
+    pump.handle(key(SDLK_SPACE, true));  // auto-repeat acts once...
+    pump.handle(key(SDLK_DOWN, true));   // ...but a held key that moves through a list moves on
     deliver();
-    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Digit3, KeyCode::Escape}));
+    EXPECT_EQ(keys, (std::vector<KeyCode>{KeyCode::Digit3, KeyCode::Escape, KeyCode::PageUp, KeyCode::Down}));
     EXPECT_EQ(taken, (std::vector<SDL_Keycode>{SDLK_F12}));
+}
+
+TEST_F(EventPumpTest, TheWheelTurnsWhereTheMouseLastWasInNotchesAwayFromThePlayer) {
+    std::vector<std::pair<Vec2, float>> turns;
+    auto* listener = engine::TouchListener::create();
+    listener->onWheel = [&turns](Vec2 point, float notches) {
+        turns.emplace_back(point, notches);
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addListenerWithFixedPriority(listener, 0);
+    auto wheel = [](float preciseY, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which, e.wheel.preciseY = preciseY, e.wheel.direction = direction;
+        return e;
+    };
+    engine::SdlEventPump pump = makePump();
+    pump.handle(mouse(SDL_MOUSEMOTION, 80, 142));  // no button held: no touch, but the pointer moves
+    pump.handle(wheel(1, SDL_MOUSEWHEEL_NORMAL));
+    pump.handle(wheel(0.5f, SDL_MOUSEWHEEL_FLIPPED));
+    pump.handle(wheel(2, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID));  // a touchscreen's echo
+    deliver();
+    EXPECT_EQ(phases, "");
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_EQ(turns[0].first, Vec2(160, 852));
+    EXPECT_FLOAT_EQ(turns[0].second, 1);
+    EXPECT_FLOAT_EQ(turns[1].second, -0.5f);
 }
 
 TEST_F(EventPumpTest, QuitEndsThePump) {

@@ -1,7 +1,7 @@
 // The keyboard table walked through real scenes from the launch: every key
-// becomes a tap on what a player would touch, so the walk of the flow table
-// runs on keys alone, but for the stage list's cells and the pause's give-up,
-// which have no key.
+// becomes a tap on what a player would touch (in the stage list the arrows
+// move a highlight that Enter taps), so the walk of the flow table runs on
+// keys alone, but for the pause's give-up, which has no key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include "AppDelegate.h"
 #include "KeyboardControl.h"
 #include "Manager/UserDataManager.h"
-#include "Modal/ContrioDetailModal.h"
 #include "Modal/PauseModal.h"
 #include "Modal/SimpleModal.h"
 #include "Scene/BeforePlayScene.h"
@@ -21,14 +20,12 @@
 #include "Scene/ResultScene.h"
 #include "Scene/SelectContrioScene.h"
 #include "Scene/TitleScene.h"
-#include "UI/ContrioCellLayer.h"
 #include "engine/ui/Button.h"
 #include "support/nav_screens.h"
 
 namespace {
 
 using engine::KeyCode;
-using engine::Vec2;
 
 constexpr float kFrame = 1.0f / 60;
 constexpr float kPatience = 30;  // seconds; longer than any screen waits for its player
@@ -108,14 +105,11 @@ TEST_F(KeyboardTest, TheFlowTableOnKeys) {
              }
          },
          "list"},
-        {"list: a tap on stage 0, Enter plays it",
+        {"list: Down lights stage 0, Enter opens its card, Enter plays it",
          [this] {
              SelectContrioScene* list = running<SelectContrioScene>();
-             if (find<ContrioDetailModal>(list)) {
-                 headless.press(KeyCode::Enter);
-             } else {
-                 headless.tap(list->getCells().back()->convertToWorldSpace(Vec2(0, 0)));
-             }
+             if (!list->getHighlightedCell()) headless.press(KeyCode::Down);
+             headless.press(KeyCode::Enter);
          },
          "intro"},
         {"intro: left to type", [] {}, "play"},

@@ -1,6 +1,6 @@
 // The stage list: which cells it lists and in what order, where it opens,
-// taps against drags, the header and the strip, the visit counter, and the
-// way into a stage and back to the title.
+// taps against drags, the header and the strip, the wheel and the keys, the
+// visit counter, and the way into a stage and back to the title.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ads/nend/NendNativeAdClient.h"
+#include "KeyboardControl.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/UserDataManager.h"
 #include "Modal/ContrioDetailModal.h"
@@ -400,6 +401,83 @@ TEST_F(SelectContrioTest, PlayFromTheCardEntersTheIntroOfThatStage) {
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.5f);
     EXPECT_NE(find<BeforePlayScene>(fade->getInScene()), nullptr);
+}
+
+TEST_F(SelectContrioTest, ArrowAndPageKeysWalkTheStagesAndEnterOpensTheHighlightedCard) {
+    SelectContrioScene* list = open();
+    auto highlightedId = [list] {
+        int lit = 0;
+        for (ContrioCellLayer* cell : list->getCells()) lit += cell->isHighlighted() ? 1 : 0;
+        EXPECT_EQ(lit, 1) << "cells lit";
+        const ContrioCellLayer* cell = list->getHighlightedCell();
+        return cell ? cell->getContrioId() : -1;
+    };
+    auto inView = [list] {
+        const ContrioCellLayer* cell = list->getHighlightedCell();
+        const engine::Rect view = list->getScrollView()->getBoundingBox();
+        const float y = cell->convertToWorldSpace(Vec2(0, 0)).y;
+        return y - 195.0f / 2 >= view.origin.y && y + 195.0f / 2 <= view.origin.y + view.size.height;
+    };
+    auto press = [this](engine::KeyCode key, int times = 1) {
+        for (int i = 0; i < times; ++i) KeyboardControl::press(key);
+        headless.step(0);
+    };
+
+    EXPECT_EQ(list->getHighlightedCell(), nullptr);
+    EXPECT_FALSE(KeyboardControl::target(engine::KeyCode::Enter).has_value());  // nothing lit, nothing to open
+    press(engine::KeyCode::Down);
+    EXPECT_EQ(highlightedId(), 0);  // the first press lights the top stage in view
+    press(engine::KeyCode::Down, 4);
+    EXPECT_EQ(highlightedId(), 9);  // 1, 2, 19, then over the ad cell to 9
+    EXPECT_TRUE(inView());
+    press(engine::KeyCode::PageDown, 10);
+    EXPECT_EQ(highlightedId(), 13);  // stops at the bottom, scrolled there
+    EXPECT_FLOAT_EQ(list->getScrollView()->getContentOffset().y, 0);
+    press(engine::KeyCode::Up);
+    EXPECT_EQ(highlightedId(), 15);
+    press(engine::KeyCode::PageUp, 10);
+    EXPECT_EQ(highlightedId(), 0);
+    EXPECT_TRUE(inView());
+    press(engine::KeyCode::PageDown);
+    EXPECT_EQ(highlightedId(), 9);  // a view's worth: four stages, the ad not counted
+    EXPECT_TRUE(inView());
+
+    press(engine::KeyCode::Enter);
+    ContrioDetailModal* card = detail(list);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(clicks(), 1);
+    headless.stepFor(0.5f);
+    press(engine::KeyCode::Down);  // the card is in front: the list stays where it is
+    EXPECT_EQ(highlightedId(), 9);
+    card->onClickPlay();
+    headless.stepFor(1.6f);
+    EXPECT_EQ(trackedEvents(), (std::vector<std::string>{"Stage 10/开始游戏/-/0"}));
+}
+
+TEST_F(SelectContrioTest, TheWheelScrollsTheListButNotUnderTheCardOrOverTheHeader) {
+    SelectContrioScene* list = open();
+    engine::ScrollView* view = list->getScrollView();
+    const Vec2 overList(320, 600);
+    headless.wheel(overList, 1);  // away from the player: up to the list's top
+    const float top = view->getMinOffsetY();
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, top);
+    headless.wheel(overList, 1);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, top);
+    headless.wheel(overList, -2);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, top + 2 * engine::ScrollView::kWheelStep);
+    headless.wheel(overList, 0.5f);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, top + 1.5f * engine::ScrollView::kWheelStep);
+    headless.wheel(Vec2(320, 1100), -1);  // the header
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, top + 1.5f * engine::ScrollView::kWheelStep);
+    headless.wheel(overList, -100);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, 0);  // the bottom of the list
+
+    bringIntoView(list, 18);
+    headless.tap(onScreen(list, 18));
+    ASSERT_NE(detail(list), nullptr);
+    const float underCard = view->getContentOffset().y;
+    headless.wheel(overList, 3);
+    EXPECT_FLOAT_EQ(view->getContentOffset().y, underCard);
 }
 
 // The card's opaque picture covers the screen: while it is fully in, the

@@ -13,6 +13,8 @@ engine::ColorLayer* addDimLayer(engine::Layer* modal, std::uint8_t opacity) {
 engine::TouchListener* swallowTouches(engine::Layer* modal) {
     auto* listener = engine::addTouchListener(modal, true);
     listener->onTouchBegan = [](engine::Touch*) { return true; };
+    // Nor does a list under it scroll by the wheel.
+    listener->onWheel = [](engine::Vec2, float) { return true; };
     return listener;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The frame every modal shares: a dim layer under everything it shows, and a
-// listener registered last that claims and swallows every touch, so nothing
-// under the modal can be touched while its own buttons still come first.
+// listener registered last that claims and swallows every touch and wheel
+// turn, so nothing under the modal can be touched or scrolled while its own
+// buttons still come first.
 #include <cstdint>
 
 #include "engine/input/EventDispatcher.h"

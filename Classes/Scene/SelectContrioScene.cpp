@@ -1,5 +1,7 @@
 #include "Scene/SelectContrioScene.h"
 
+#include <algorithm>
+
 #include "Ads/AdsManager.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/SoundManager.h"
@@ -169,6 +171,51 @@ void SelectContrioScene::addListener() {
             return;
         }
     };
+}
+
+void SelectContrioScene::moveHighlight(int cellsUp) {
+    std::vector<int> stageCells;  // indexes into cells, bottom to top
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (!stages[static_cast<std::size_t>(cells[i]->getTag())].isInfeed) stageCells.push_back(static_cast<int>(i));
+    }
+    if (stageCells.empty()) return;
+    int at = 0;
+    if (highlighted < 0) {
+        const float viewBottom = -scrollView->getContentOffset().y;
+        const float viewTop = viewBottom + scrollView->getContentSize().height;
+        for (std::size_t k = 0; k < stageCells.size(); ++k) {
+            const float y = cells[static_cast<std::size_t>(stageCells[k])]->getPositionY();
+            if (y >= viewBottom && y <= viewTop) at = static_cast<int>(k);
+        }
+    } else {
+        cells[static_cast<std::size_t>(highlighted)]->setHighlighted(false);
+        const auto now = std::find(stageCells.begin(), stageCells.end(), highlighted);
+        at = std::clamp(static_cast<int>(now - stageCells.begin()) + cellsUp, 0, static_cast<int>(stageCells.size()) - 1);
+    }
+    highlighted = stageCells[static_cast<std::size_t>(at)];
+    ContrioCellLayer* cell = cells[static_cast<std::size_t>(highlighted)];
+    cell->setHighlighted(true);
+    scrollIntoView(cell);
+}
+
+void SelectContrioScene::scrollIntoView(const ContrioCellLayer* cell) {
+    // The cell and the spacing round it, in the container's space.
+    const float half = cell->getContentSize().height / 2 + layout::kCellSpacing;
+    const float top = cell->getPositionY() + half, bottom = cell->getPositionY() - half;
+    const float viewHeight = scrollView->getContentSize().height;
+    float offset = scrollView->getContentOffset().y;
+    if (top > viewHeight - offset) offset = viewHeight - top;
+    if (bottom < -offset) offset = -bottom;
+    scrollView->setContentOffset(engine::Vec2(scrollView->getContentOffset().x, offset));
+}
+
+int SelectContrioScene::getCellsPerPage() const {
+    const float pitch = ContrioCellLayer::kHeight + layout::kCellSpacing;
+    return std::max(1, static_cast<int>(scrollView->getContentSize().height / pitch));
+}
+
+ContrioCellLayer* SelectContrioScene::getHighlightedCell() const {
+    return highlighted < 0 ? nullptr : cells[static_cast<std::size_t>(highlighted)];
 }
 
 void SelectContrioScene::showModel(int index) {

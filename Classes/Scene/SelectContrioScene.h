@@ -35,6 +35,15 @@ public:
     // In the header: back to the title.
     engine::Button* getHomeButton() const { return homeButton; }
 
+    // Moves the keyboard's highlight `cellsUp` stage cells up the list (down
+    // when negative, stopping at either end), passing over ad cells, and
+    // scrolls it into view. The first move lights the top-most stage in view.
+    void moveHighlight(int cellsUp);
+    // The cells a page key moves over: as many as the view shows.
+    int getCellsPerPage() const;
+    // The highlighted cell, or nullptr before the first move.
+    ContrioCellLayer* getHighlightedCell() const;
+
 protected:
     SelectContrioScene();
 
@@ -44,6 +53,8 @@ private:
     void createScrollView();
     void addListener();
 
+    void scrollIntoView(const ContrioCellLayer* cell);
+
     engine::Vec2 touchStart;
     int selectedIndex = 0;
     engine::Node* header = nullptr;
@@ -51,5 +62,6 @@ private:
     engine::ScrollView* scrollView = nullptr;
     engine::Layer* container = nullptr;
     std::vector<ContrioCellLayer*> cells;
+    int highlighted = -1;  // index into cells
     std::vector<Contrio> stages;
 };

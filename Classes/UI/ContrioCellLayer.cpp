@@ -29,6 +29,9 @@ constexpr int kDigitColor = 0xFFED28;
 constexpr float kDigitShift = -12;
 // Text over the pictures (the labels stay in this order in the text node).
 constexpr int kTextZ = 1;
+// The highlight: a frame this thick in the digits' yellow, over the background.
+constexpr float kFrameThickness = 6;
+constexpr int kFrameZ = 1;
 }  // namespace layout
 
 ContrioCellLayer::ContrioCellLayer() = default;
@@ -163,6 +166,29 @@ engine::Node* ContrioCellLayer::lift(const std::vector<engine::Node*>& nodes, en
 
 engine::Node* ContrioCellLayer::getTexts() const {
     return texts ? texts : const_cast<ContrioCellLayer*>(this);
+}
+
+void ContrioCellLayer::setHighlighted(bool highlighted) {
+    if (!frame && highlighted) {
+        const engine::Size bg = background->getContentSize();
+        const float t = layout::kFrameThickness;
+        const float left = -bg.width / 2, bottom = background->getPositionY() - bg.height / 2;
+        const engine::Color4B yellow = UtilColor::getColorForHex(layout::kDigitColor, 255);
+        frame = engine::Node::create();
+        const engine::Rect sides[] = {
+            {left, bottom, bg.width, t},
+            {left, bottom + bg.height - t, bg.width, t},
+            {left, bottom, t, bg.height},
+            {left + bg.width - t, bottom, t, bg.height},
+        };
+        for (const engine::Rect& side : sides) {
+            auto* bar = engine::ColorLayer::create(yellow, side.size.width, side.size.height);
+            bar->setPosition(side.origin);
+            frame->addChild(bar);
+        }
+        addChild(frame, layout::kFrameZ);
+    }
+    if (frame) frame->setVisible(highlighted);
 }
 
 void ContrioCellLayer::setPosition(const engine::Vec2& position) {

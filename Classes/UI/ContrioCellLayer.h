@@ -65,6 +65,10 @@ public:
     using engine::Layer::setPosition;
     void setPosition(const engine::Vec2& position) override;
 
+    // A yellow frame round the cell's picture: where the keyboard stands in the list.
+    void setHighlighted(bool highlighted);
+    bool isHighlighted() const { return frame && frame->isVisible(); }
+
     int getContrioId() const { return contrioId; }
     engine::Label* getSceneLabel() const { return sceneLabel; }
     engine::Label* getTitleLabel() const { return titleLabel; }
@@ -91,6 +95,7 @@ private:
     engine::Node* charaIcon = nullptr;
     engine::Node* achievement = nullptr;
     engine::Node* texts = nullptr;
+    engine::Node* frame = nullptr;  // made on the first highlight
     std::vector<engine::Node*> pictureLayers;
     std::unique_ptr<nend_module::NendNativeAdClient> nativeAdClient;
     std::unique_ptr<nend_module::NendNativeAdBinder> nativeAdBinder;

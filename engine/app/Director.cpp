@@ -163,6 +163,16 @@ void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
 
 void Director::queueKey(KeyCode key) { queuedKeys_.push_back(key); }
 
+void Director::queueWheel(Vec2 designPoint, float notches) { queuedWheels_.push_back({designPoint, notches}); }
+
+void Director::dispatchQueuedWheels() {
+    wheelsInFlight_.swap(queuedWheels_);
+    for (const QueuedWheel& wheel : wheelsInFlight_) {
+        if (!isInTransition()) eventDispatcher_->dispatchWheel(wheel.point, wheel.notches);
+    }
+    wheelsInFlight_.clear();
+}
+
 void Director::dispatchQueuedKeys() {
     if (queuedKeys_.empty()) return;
     // Handlers may queue more for the next frame; the two lists trade places and keep their room.
@@ -195,6 +205,7 @@ void Director::mainLoop(float dt) {
     MainThreadQueue::runPending();
     dispatchQueuedKeys();
     dispatchQueuedTouches();
+    dispatchQueuedWheels();
     if (!paused_) {
         totalGameTime_ += static_cast<double>(dt) * scheduler_->getTimeScale();
         scheduler_->update(dt);
@@ -210,6 +221,7 @@ void Director::setOverlay(Node* overlay) { overlay_ = overlay; }
 void Director::purge() {
     queuedTouches_.clear();
     queuedKeys_.clear();
+    queuedWheels_.clear();
     keyHandler_ = nullptr;
     overlay_.reset();
     nextScene_.reset();

@@ -104,6 +104,9 @@ public:
     // Ignored while a transition runs, as touches are.
     void queueKey(KeyCode key);
     void setKeyHandler(std::function<void(KeyCode)> handler) { keyHandler_ = std::move(handler); }
+    // A wheel turn of `notches` over `designPoint` for the next frame, after
+    // its touches; ignored while a transition runs.
+    void queueWheel(Vec2 designPoint, float notches);
     // Frames run so far and the game seconds they covered (time scale applied, pauses excluded).
     unsigned getTotalFrames() const { return totalFrames_; }
     double getTotalGameTime() const { return totalGameTime_; }
@@ -122,6 +125,7 @@ private:
     void swapScene();
     void dispatchQueuedTouches();
     void dispatchQueuedKeys();
+    void dispatchQueuedWheels();
     void drawFrame();
 
     struct QueuedTouch {
@@ -146,6 +150,12 @@ private:
     RefPtr<Scene> nextScene_;
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<KeyCode> queuedKeys_;
+    struct QueuedWheel {
+        Vec2 point;
+        float notches;
+    };
+    std::vector<QueuedWheel> queuedWheels_;
+    std::vector<QueuedWheel> wheelsInFlight_;
     // What this frame delivers; swapped with the queues so neither loses its room.
     std::vector<QueuedTouch> touchesInFlight_;
     std::vector<KeyCode> keysInFlight_;

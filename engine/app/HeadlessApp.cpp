@@ -87,6 +87,11 @@ void HeadlessApp::press(KeyCode key) {
     step(0.0f);
 }
 
+void HeadlessApp::wheel(Vec2 designPoint, float notches) {
+    Director::getInstance()->queueWheel(designPoint, notches);
+    step(0.0f);
+}
+
 void HeadlessApp::tap(Vec2 designPoint) {
     Director::getInstance()->queueTouch(TouchPhase::Began, 0, designPoint);
     Director::getInstance()->queueTouch(TouchPhase::Ended, 0, designPoint);

@@ -38,6 +38,8 @@ public:
     void tap(Vec2 designPoint);
     // A key press, in one frame of zero seconds.
     void press(KeyCode key);
+    // A turn of the mouse wheel over `designPoint`, in one frame of zero seconds.
+    void wheel(Vec2 designPoint, float notches);
 
     // The temporary writable folder (with a trailing '/').
     const std::string& getWritablePath() const { return writablePath_; }

@@ -254,4 +254,17 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 designPoint) 
     delivering_ = std::move(delivering);
 }
 
+void EventDispatcher::dispatchWheel(Vec2 designPoint, float notches) {
+    orderListeners();
+    // A handler may remove listeners: offer the turn from a copy.
+    std::vector<RefPtr<TouchListener>> offered = borrowDeliveryList();
+    offered.assign(inOrder_.begin(), inOrder_.end());
+    inOrder_.clear();
+    for (const auto& listener : offered) {
+        if (isLive(*listener) && listener->onWheel && listener->onWheel(designPoint, notches)) break;
+    }
+    offered.clear();
+    delivering_ = std::move(offered);
+}
+
 }  // namespace engine

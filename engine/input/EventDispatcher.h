@@ -8,6 +8,9 @@
 // the touch from reaching the listeners after it, except the listeners that
 // watch their node's descendants (a scroll view under its buttons); one that
 // answers false lets it pass even when it swallows.
+//
+// A turn of the mouse wheel goes to the same listeners in the same order
+// until one's onWheel takes it.
 #include <functional>
 #include <vector>
 
@@ -29,6 +32,9 @@ public:
     std::function<void(Touch*)> onTouchMoved;
     std::function<void(Touch*)> onTouchEnded;
     std::function<void(Touch*)> onTouchCancelled;
+    // The wheel turned by `notches` (positive: away from the player, towards
+    // the top of a list) over `designPoint`; answers whether it took the turn.
+    std::function<bool(Vec2 designPoint, float notches)> onWheel;
 
     void setSwallowTouches(bool swallow) { swallowTouches_ = swallow; }
     bool isSwallowTouches() const { return swallowTouches_; }
@@ -83,6 +89,8 @@ public:
 
     // Delivers one phase of touch `id` at `designPoint`.
     void dispatchTouch(TouchPhase phase, int id, Vec2 designPoint);
+    // Offers a wheel turn of `notches` over `designPoint` until a listener takes it.
+    void dispatchWheel(Vec2 designPoint, float notches);
 
 private:
     // A finger and the listeners that claimed it; ended claims are kept for reuse.

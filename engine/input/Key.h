@@ -3,6 +3,6 @@
 // into these, tests queue them directly.
 namespace engine {
 
-enum class KeyCode { Space, Enter, Escape, Digit1, Digit2, Digit3, Digit4 };
+enum class KeyCode { Space, Enter, Escape, Digit1, Digit2, Digit3, Digit4, Up, Down, PageUp, PageDown };
 
 }  // namespace engine

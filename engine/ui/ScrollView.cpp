@@ -38,6 +38,7 @@ bool ScrollView::init() {
     listener_->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
     listener_->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
     listener_->onTouchCancelled = [this](Touch* t) { onTouchEnded(t); };
+    listener_->onWheel = [this](Vec2 point, float notches) { return onWheel(point, notches); };
     return true;
 }
 
@@ -107,6 +108,14 @@ bool ScrollView::onTouchBegan(Touch* touch) {
     dragging_ = false;
     velocity_ = 0.0f;  // a touch catches a glide
     pendingDrag_ = 0.0f;
+    return true;
+}
+
+bool ScrollView::onWheel(Vec2 designPoint, float notches) {
+    if (!enabled_ || !isVisibleInTree() || !containsWorldPoint(designPoint)) return false;
+    // A turn away from the player shows what lies above: the content moves down.
+    velocity_ = 0.0f;
+    setContentOffset(Vec2(getContentOffset().x, getContentOffset().y - notches * kWheelStep));
     return true;
 }
 

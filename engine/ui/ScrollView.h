@@ -4,7 +4,8 @@
 // on after a flick, slowing down. By default it does not swallow touches, so
 // what lies under it sees the same touches (taps on cells). A touch becomes a
 // drag after 10 design units of vertical travel; then the view takes it from
-// the buttons inside it (they see it cancelled, never clicked).
+// the buttons inside it (they see it cancelled, never clicked). The mouse
+// wheel over the view moves it kWheelStep per notch, with no glide.
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -15,6 +16,8 @@ struct Touch;
 class ScrollView : public Node {
 public:
     enum class Direction { Vertical };
+    // Design units the content moves per notch of the wheel.
+    static constexpr float kWheelStep = 90.0f;
 
     static ScrollView* create();
     bool init() override;
@@ -64,6 +67,7 @@ protected:
     bool onTouchBegan(Touch* touch);
     void onTouchMoved(Touch* touch);
     void onTouchEnded(Touch* touch);
+    bool onWheel(Vec2 designPoint, float notches);
     float clampOffsetY(float y) const;
     // Moves the content by `dy` (clamped) and counts it towards the flick speed.
     void scrollBy(float dy);

@@ -33,7 +33,9 @@ bool SdlEventPump::handle(const SDL_Event& event) {
         break;
     case SDL_MOUSEMOTION:
         // Touchscreens also send mouse events; their finger events count instead.
-        if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) break;
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointer_ = SDL_Point{event.motion.x, event.motion.y};
+        if (!mouseDown_) break;
         touch(TouchPhase::Moved, windowToPixels(event.motion.x, event.motion.y));
         break;
     case SDL_FINGERDOWN:
@@ -43,6 +45,9 @@ bool SdlEventPump::handle(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
         handleKey(event.key);
+        break;
+    case SDL_MOUSEWHEEL:
+        handleWheel(event.wheel);
         break;
     default:
         break;
@@ -80,6 +85,7 @@ void SdlEventPump::handleWindow(const SDL_WindowEvent& event) {
 void SdlEventPump::handleMouseButton(const SDL_MouseButtonEvent& event) {
     if (event.which == SDL_TOUCH_MOUSEID || event.button != SDL_BUTTON_LEFT) return;
     mouseDown_ = event.type == SDL_MOUSEBUTTONDOWN;
+    pointer_ = SDL_Point{event.x, event.y};
     touch(mouseDown_ ? TouchPhase::Began : TouchPhase::Ended, windowToPixels(event.x, event.y));
 }
 
@@ -99,8 +105,23 @@ void SdlEventPump::handleFinger(const SDL_TouchFingerEvent& event) {
 
 void SdlEventPump::handleKey(const SDL_KeyboardEvent& event) {
     if (options_.platformKey && options_.platformKey(event)) return;
-    if (event.repeat) return;
-    if (const std::optional<KeyCode> key = gameKeyFor(event.keysym.sym)) Director::getInstance()->queueKey(*key);
+    const std::optional<KeyCode> key = gameKeyFor(event.keysym.sym);
+    if (!key) return;
+    // Holding a key that moves through a list moves on; any other key acts once.
+    const bool moves = *key == KeyCode::Up || *key == KeyCode::Down || *key == KeyCode::PageUp ||
+                       *key == KeyCode::PageDown;
+    if (event.repeat && !moves) return;
+    Director::getInstance()->queueKey(*key);
+}
+
+void SdlEventPump::handleWheel(const SDL_MouseWheelEvent& event) {
+    if (event.which == SDL_TOUCH_MOUSEID) return;
+    // preciseY keeps a touchpad's fractions; natural scrolling comes flipped.
+    float notches = event.preciseY;
+    if (event.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    if (notches == 0.0f) return;
+    Director* director = Director::getInstance();
+    director->queueWheel(director->convertScreenToDesign(windowToPixels(pointer_.x, pointer_.y)), notches);
 }
 
 void SdlEventPump::enterBackground() {
@@ -147,6 +168,10 @@ std::optional<KeyCode> gameKeyFor(SDL_Keycode key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return KeyCode::Enter;
     case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    case SDLK_PAGEUP: return KeyCode::PageUp;
+    case SDLK_PAGEDOWN: return KeyCode::PageDown;
     case SDLK_1:
     case SDLK_KP_1: return KeyCode::Digit1;
     case SDLK_2:

@@ -1,12 +1,14 @@
 #pragma once
 // Turns the events of an SDL window into the engine's input: the mouse and
-// one finger as one touch (design units), the game's keys, resizes, and the
+// one finger as one touch (design units), the mouse wheel, the game's keys
+// (held arrow and page keys repeat), resizes, and the
 // background and foreground notices. The desktop and the web program share
 // it; each adds the keys it handles itself through `platformKey`.
 #include <functional>
 #include <optional>
 
 #include <SDL2/SDL_events.h>
+#include <SDL2/SDL_rect.h>
 
 #include "engine/base/Types.h"
 #include "engine/input/Key.h"
@@ -49,6 +51,7 @@ private:
     void handleMouseButton(const SDL_MouseButtonEvent& event);
     void handleFinger(const SDL_TouchFingerEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
+    void handleWheel(const SDL_MouseWheelEvent& event);
     void pixelSize(int& width, int& height) const;
     Vec2 windowToPixels(int x, int y) const;
     void touch(TouchPhase phase, Vec2 pixels);
@@ -61,6 +64,8 @@ private:
     bool mouseDown_ = false;
     SDL_FingerID finger_ = kNoFinger;
     Vec2 lastPixels_;
+    // Where the mouse was last seen (window points): the wheel turns there.
+    SDL_Point pointer_{0, 0};
 };
 
 // The game key an SDL key stands for; digits from the main row and the keypad alike.
