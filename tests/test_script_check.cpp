@@ -254,12 +254,15 @@ TEST_F(ScriptCheckTest, BlindPlayersFollowLengthItemsAndLife) {
         {BlindStrategy::LongestSafe, RunEnd::LifeOut},         // the longest is then a crazy loop back
         {BlindStrategy::ItemElseLongest, RunEnd::GameOver},    // no item card at the first question
         {BlindStrategy::ItemElseLongestSafe, RunEnd::S},       // the item handed out, then asked for
+        {BlindStrategy::ShortestSafe, RunEnd::S},              // the short Great card, then the item card
+        {BlindStrategy::ItemElseShortestSafe, RunEnd::S},
     };
     for (auto [strategy, end] : cases) {
         SCOPED_TRACE(ScriptCheck::strategyName(strategy));
         EXPECT_EQ(ScriptCheck::playBlind(stage, strategy), end);
     }
     ScriptCheck::StageReport report = ScriptCheck::checkStage(stage);
+    EXPECT_EQ(report.blindEnds[0], RunEnd::GameOver);
     EXPECT_EQ(report.blindEnds[3], RunEnd::S);
     // Great cards hold the item, but the last question has no Great card to follow.
     EXPECT_EQ(report.greatEnds, (std::set<RunEnd>{RunEnd::S, RunEnd::A}));
@@ -267,6 +270,8 @@ TEST_F(ScriptCheckTest, BlindPlayersFollowLengthItemsAndLife) {
     EXPECT_EQ(report.greatLongest, 0);
 
     // One stage more than the limit won by a blind player is a fault of that player only.
+    report.blindEnds.fill(RunEnd::A);
+    report.blindEnds[3] = RunEnd::S;
     std::vector<ScriptCheck::StageReport> reports(ScriptCheck::kMostBlindS + 1, report);
     auto faults = ScriptCheck::checkBlindWins(reports);
     ASSERT_EQ(faults.size(), 1u);

@@ -46,6 +46,8 @@ std::string strategyName(BlindStrategy strategy) {
         case BlindStrategy::LongestSafe: return "longest-safe";
         case BlindStrategy::ItemElseLongest: return "item/longest";
         case BlindStrategy::ItemElseLongestSafe: return "item/safe";
+        case BlindStrategy::ShortestSafe: return "shortest-safe";
+        case BlindStrategy::ItemElseShortestSafe: return "item/shortest";
     }
     return "?";
 }
@@ -350,14 +352,14 @@ int textLength(const std::string& text) {
                                           [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
-// The longest of `cards` (the lowest one of equal length), skipping instant
-// game overs when `safe`; -1 when none is left.
-int longestCard(const std::vector<Option>& cards, bool safe) {
-    int best = -1, bestLength = -1;
+// The longest (or shortest) of `cards`, the lowest one of equal length,
+// skipping instant game overs when `safe`; -1 when none is left.
+int cardByLength(const std::vector<Option>& cards, bool safe, bool shortest) {
+    int best = -1, bestLength = 0;
     for (const Option& card : cards) {
         if (safe && card.value == OptionValue::GameOver) continue;
         int length = textLength(card.text);
-        if (length > bestLength) {
+        if (best < 0 || (shortest ? length < bestLength : length > bestLength)) {
             best = card.id;
             bestLength = length;
         }
@@ -366,17 +368,19 @@ int longestCard(const std::vector<Option>& cards, bool safe) {
 }
 
 int blindChoice(const std::vector<Option>& offered, BlindStrategy strategy) {
-    const bool safe = strategy == BlindStrategy::LongestSafe || strategy == BlindStrategy::ItemElseLongestSafe;
-    if (strategy == BlindStrategy::ItemElseLongest || strategy == BlindStrategy::ItemElseLongestSafe) {
+    const bool safe = strategy != BlindStrategy::Longest && strategy != BlindStrategy::ItemElseLongest;
+    const bool shortest = strategy == BlindStrategy::ShortestSafe || strategy == BlindStrategy::ItemElseShortestSafe;
+    if (strategy == BlindStrategy::ItemElseLongest || strategy == BlindStrategy::ItemElseLongestSafe ||
+        strategy == BlindStrategy::ItemElseShortestSafe) {
         std::vector<Option> itemCards;
         for (const Option& card : offered) {
             if (!card.needItem.isNull() || !card.getItem.isNull()) itemCards.push_back(card);
         }
-        int choice = longestCard(itemCards, false);
+        int choice = cardByLength(itemCards, false, shortest);
         if (choice >= 0) return choice;
     }
-    int choice = longestCard(offered, safe);
-    return choice >= 0 ? choice : longestCard(offered, false);
+    int choice = cardByLength(offered, safe, shortest);
+    return choice >= 0 ? choice : cardByLength(offered, false, shortest);
 }
 
 // Where a run stands when a line is about to show; items as a sorted set.

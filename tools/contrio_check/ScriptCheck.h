@@ -69,12 +69,20 @@ struct MergedLine {
 
 // Players who pick by the look of a card, never by what it says: the longest
 // card (ties go to the lowest); the longest that is not an instant game over;
-// a card that needs or hands out an item whenever one is on offer, else the
-// longest, or else the longest that is not an instant game over.
-enum class BlindStrategy { Longest, LongestSafe, ItemElseLongest, ItemElseLongestSafe };
-constexpr std::array<BlindStrategy, 4> kBlindStrategies = {
-    BlindStrategy::Longest, BlindStrategy::LongestSafe, BlindStrategy::ItemElseLongest,
-    BlindStrategy::ItemElseLongestSafe};
+// a card that needs or hands out an item whenever one is on offer (the
+// longest of them), else the longest, or else the longest that is not an
+// instant game over; and the same two safe ones going by the shortest card.
+enum class BlindStrategy {
+    Longest,
+    LongestSafe,
+    ItemElseLongest,
+    ItemElseLongestSafe,
+    ShortestSafe,
+    ItemElseShortestSafe,
+};
+constexpr std::array<BlindStrategy, 6> kBlindStrategies = {
+    BlindStrategy::Longest,         BlindStrategy::LongestSafe,  BlindStrategy::ItemElseLongest,
+    BlindStrategy::ItemElseLongestSafe, BlindStrategy::ShortestSafe, BlindStrategy::ItemElseShortestSafe};
 // A stage set where a blind player wins everywhere rewards length, not reading.
 constexpr int kMostBlindS = 5;
 
