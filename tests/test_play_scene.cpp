@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Ads/TrapRectangleAdModal.h"
+#include "Manager/PlayRules.h"
 #include "Manager/TrapRectangleAdManager.h"
 #include "Manager/UserDataManager.h"
 #include "Modal/ClearModal.h"
@@ -23,7 +24,6 @@
 #include "UI/UIReactionBadNode.h"
 #include "UI/UIReactionCrasyNode.h"
 #include "UI/UIReactionGreatNode.h"
-#include "Util/PlayRules.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "engine/app/Scheduler.h"
 #include "engine/base/Log.h"

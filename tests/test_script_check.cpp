@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "Manager/ContrioDataManager.h"
+#include "Manager/PlayRules.h"
 #include "ScriptCheck.h"
 #include "TextFit.h"
-#include "Util/PlayRules.h"
 #include "Util/UtilJson.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/text/Font.h"

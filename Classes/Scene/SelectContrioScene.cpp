@@ -1,10 +1,13 @@
 #include "Scene/SelectContrioScene.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "Ads/AdsManager.h"
+#include "Ads/ListCellAd.h"
 #include "Manager/ContrioDataManager.h"
 #include "Manager/SoundManager.h"
+#include "Manager/StageListRules.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/BeforePlayScene.h"
 #include "Scene/TitleScene.h"
@@ -12,7 +15,6 @@
 #include "UI/GameButton.h"
 #include "UI/TextBoxes.h"
 #include "Util/GoogleAnalytics.h"
-#include "Util/StageListRules.h"
 #include "Util/TransitionJumpZoomBack.h"
 #include "Util/UtilColor.h"
 #include "engine/app/Director.h"
@@ -108,7 +110,7 @@ void SelectContrioScene::createScrollView() {
         const Contrio& record = stages[i];
         ContrioCellLayer* cell = nullptr;
         if (record.isInfeed) {
-            cell = ContrioCellLayer::createInfeed(visibleSize);
+            cell = ContrioCellLayer::createInfeed(visibleSize, std::make_unique<SDK::ListCellAd>());
         } else {
             cell = ContrioCellLayer::create(visibleSize);
             if (cell) cell->draw(record, ContrioDataManager::getInstance()->getHasPresents(record.id));

@@ -1,7 +1,7 @@
 #include "UI/ContrioCellLayer.h"
 
-#include "Ads/nend/NendNativeAdClient.h"
-#include "BuildSettings.h"
+#include <utility>
+
 #include "UI/SceneNumber.h"
 #include "UI/TextBoxes.h"
 #include "UI/UIAchievementNode.h"
@@ -42,9 +42,9 @@ ContrioCellLayer* ContrioCellLayer::create(const engine::Size& visibleSize) {
     return engine::autoreleaseIfBuilt(cell, cell->init(visibleSize));
 }
 
-ContrioCellLayer* ContrioCellLayer::createInfeed(const engine::Size& visibleSize) {
+ContrioCellLayer* ContrioCellLayer::createInfeed(const engine::Size& visibleSize, std::unique_ptr<CellAd> ad) {
     auto* cell = new ContrioCellLayer();
-    return engine::autoreleaseIfBuilt(cell, cell->initInfeed(visibleSize));
+    return engine::autoreleaseIfBuilt(cell, cell->initInfeed(visibleSize, std::move(ad)));
 }
 
 bool ContrioCellLayer::init(const engine::Size&) {
@@ -197,23 +197,12 @@ void ContrioCellLayer::setPosition(const engine::Vec2& position) {
     for (engine::Node* layer : pictureLayers) layer->setPosition(position);
 }
 
-bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize) {
+bool ContrioCellLayer::initInfeed(const engine::Size& visibleSize, std::unique_ptr<CellAd> ad) {
     if (!init(visibleSize)) return false;
     sceneLabel->setName(kPrLabelName);
     titleLabel->setName(kLongTextLabelName);
     if (!addSideBadges("chara_pr_icon.png", -1)) return false;
-
-    nativeAdClient =
-        std::make_unique<nend_module::NendNativeAdClient>(BuildSettings::kNendApiKey, BuildSettings::kNendSpotList);
-    nativeAdBinder = std::make_unique<nend_module::NendNativeAdBinder>();
-    nativeAdBinder->setPrText_Name(kPrLabelName);
-    nativeAdBinder->setLongText_Name(kLongTextLabelName);
-    nativeAdClient->loadAd([this](nend_module::NendNativeAd* ad, int resultCode, const std::string&) {
-        if (resultCode != nend_module::kLoadSuccess || !ad) return;
-        sceneLabel->setString(ad->prTextForAdvertisingExplicitly(0));
-        titleLabel->setString(ad->getShortText());
-        // The title is the tappable ad area.
-        ad->activateAdView(titleLabel, sceneLabel);
-    });
+    nativeAd = std::move(ad);
+    if (nativeAd) nativeAd->fill(sceneLabel, titleLabel);
     return true;
 }

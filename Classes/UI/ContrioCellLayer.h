@@ -2,7 +2,7 @@
 // One cell of the stage list: the stage number, its title, its three ending
 // icons, the counterpart's icon and the achievement badge, centred on the
 // layer's origin. The in-feed variant shows a native ad in the number and
-// title labels instead, and owns the ad client that fills them.
+// title labels instead, filled by the ad it is handed and keeps.
 //
 // In the list a cell's labels live in a text node of their own, kept on the
 // cell and drawn above all the cells (moveTextsTo), and so do its pictures
@@ -21,11 +21,16 @@ namespace engine {
 class Label;
 class Sprite;
 }  // namespace engine
-namespace nend_module {
-class NendNativeAdBinder;
-class NendNativeAdClient;
-}  // namespace nend_module
 class UIIconEnding;
+
+// What fills an ad cell's two labels. The cell keeps it, and so any load
+// still on its way, for as long as the cell lives.
+class CellAd {
+public:
+    virtual ~CellAd() = default;
+    // Starts filling the labels; called once, when the cell is built.
+    virtual void fill(engine::Label* prLabel, engine::Label* longTextLabel) = 0;
+};
 
 class ContrioCellLayer : public engine::Layer {
 public:
@@ -37,9 +42,9 @@ public:
 
     // A regular cell, to be filled by draw(); `visibleSize` does not affect the layout.
     static ContrioCellLayer* create(const engine::Size& visibleSize);
-    // A native-ad cell; it starts loading its ad at once.
-    static ContrioCellLayer* createInfeed(const engine::Size& visibleSize);
-    // Deleting the ad client cuts off a load still on its way.
+    // A native-ad cell, which `ad` starts filling at once.
+    static ContrioCellLayer* createInfeed(const engine::Size& visibleSize, std::unique_ptr<CellAd> ad);
+    // Deleting the ad cuts off a load still on its way.
     ~ContrioCellLayer() override;
 
     // Fills the cell from `record`; `hasPresents` is the stage's grades-earned dictionary.
@@ -78,7 +83,7 @@ protected:
     ContrioCellLayer();
     using engine::Layer::init;
     bool init(const engine::Size& visibleSize);
-    bool initInfeed(const engine::Size& visibleSize);
+    bool initInfeed(const engine::Size& visibleSize, std::unique_ptr<CellAd> ad);
 
 private:
     // The counterpart's icon on the left, the ending counter on the right.
@@ -97,6 +102,5 @@ private:
     engine::Node* texts = nullptr;
     engine::Node* frame = nullptr;  // made on the first highlight
     std::vector<engine::Node*> pictureLayers;
-    std::unique_ptr<nend_module::NendNativeAdClient> nativeAdClient;
-    std::unique_ptr<nend_module::NendNativeAdBinder> nativeAdBinder;
+    std::unique_ptr<CellAd> nativeAd;
 };

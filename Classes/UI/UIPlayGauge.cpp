@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Util/PlayRules.h"
+#include "Manager/PlayRules.h"
 #include "engine/render/Sprite.h"
 
 namespace layout {

@@ -6,7 +6,7 @@
 #include <set>
 #include <tuple>
 
-#include "Util/PlayRules.h"
+#include "Manager/PlayRules.h"
 
 namespace ScriptCheck {
 

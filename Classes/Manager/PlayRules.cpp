@@ -1,4 +1,4 @@
-#include "Util/PlayRules.h"
+#include "Manager/PlayRules.h"
 
 #include <algorithm>
 

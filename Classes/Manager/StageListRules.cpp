@@ -1,4 +1,4 @@
-#include "Util/StageListRules.h"
+#include "Manager/StageListRules.h"
 
 #include <algorithm>
 #include <cmath>
