@@ -454,6 +454,20 @@ TEST_F(SelectContrioTest, ArrowAndPageKeysWalkTheStagesAndEnterOpensTheHighlight
     EXPECT_EQ(trackedEvents(), (std::vector<std::string>{"Stage 10/开始游戏/-/0"}));
 }
 
+TEST_F(SelectContrioTest, TheHighlightIsAYellowFrameRoundTheStageCard) {
+    if (!engine::test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL";
+    SelectContrioScene* list = open();
+    ContrioCellLayer* stage0 = list->getCells().back();
+    const Vec2 centre = stage0->convertToWorldSpace(Vec2(0, 0));
+    // Just left of the card's picture, halfway up it.
+    const int x = static_cast<int>(centre.x - stage0->getContentSize().width / 2) - 2;
+    const int yFromTop = static_cast<int>(1136 - centre.y);
+    const engine::Color4B yellow(0xFF, 0xED, 0x28, 255);
+    EXPECT_FALSE(engine::test::near(engine::test::drawFrame().pixel(x, yFromTop), yellow));
+    KeyboardControl::press(engine::KeyCode::Down);
+    EXPECT_TRUE(engine::test::near(engine::test::drawFrame().pixel(x, yFromTop), yellow));
+}
+
 TEST_F(SelectContrioTest, TheWheelScrollsTheListButNotUnderTheCardOrOverTheHeader) {
     SelectContrioScene* list = open();
     engine::ScrollView* view = list->getScrollView();

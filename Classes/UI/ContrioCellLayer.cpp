@@ -29,8 +29,9 @@ constexpr int kDigitColor = 0xFFED28;
 constexpr float kDigitShift = -12;
 // Text over the pictures (the labels stay in this order in the text node).
 constexpr int kTextZ = 1;
-// The highlight: a frame this thick in the digits' yellow, over the background.
-constexpr float kFrameThickness = 6;
+// The highlight: a frame this thick in the digits' yellow, round the background
+// and just clear of its rounded corners.
+constexpr float kFrameThickness = 6, kFrameOutset = 5;
 constexpr int kFrameZ = 1;
 }  // namespace layout
 
@@ -170,8 +171,8 @@ engine::Node* ContrioCellLayer::getTexts() const {
 
 void ContrioCellLayer::setHighlighted(bool highlighted) {
     if (!frame && highlighted) {
-        const engine::Size bg = background->getContentSize();
-        const float t = layout::kFrameThickness;
+        const float out = layout::kFrameOutset, t = layout::kFrameThickness;
+        const engine::Size bg(background->getContentSize().width + 2 * out, background->getContentSize().height + 2 * out);
         const float left = -bg.width / 2, bottom = background->getPositionY() - bg.height / 2;
         const engine::Color4B yellow = UtilColor::getColorForHex(layout::kDigitColor, 255);
         frame = engine::Node::create();
