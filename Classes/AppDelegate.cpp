@@ -3,6 +3,7 @@
 #include "Ads/AdsManager.h"
 #include "BuildSettings.h"
 #include "KeyboardControl.h"
+#include "Manager/ContrioDataManager.h"
 #include "Manager/SoundManager.h"
 #include "Manager/UserDataManager.h"
 #include "Scene/Debug_LoadContrioScene.h"
@@ -79,6 +80,8 @@ void AppDelegate::applicationDidEnterBackground() { engine::Director::getInstanc
 void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
 
 void AppDelegate::initialize() {
+    // Before any screen reads progress: what a kill or a damaged store left out of line.
+    ContrioDataManager::getInstance()->repairProgress();
     setupAnalytics();
     setupAd();
     UserDataManager::setAlreadyInitialize(true);

@@ -269,6 +269,80 @@ TEST_F(Progress, DamagedGradesFileIsSetAsideBeforeTheNextGradeIsWritten) {
     EXPECT_EQ(manager.getHasPresents(4), (engine::ValueMap{{"b", engine::Value(true)}}));
 }
 
+// A full disk: nothing is taken as stored that is not, the session keeps
+// what it won, what was stored before survives, and the next write with room
+// again stores what could not be.
+TEST_F(Progress, FullDiskTellsTheTruthAndStoresAtTheNextChance) {
+    ASSERT_TRUE(manager.recordResult(4, ContrioGrade::A).saved);
+    const std::string storedBefore = readWritable("contrio_4.plist");
+    {
+        testsupport::FileSizeLimit full(16);
+        const ContrioDataManager::ResultRecord record = manager.recordResult(4, ContrioGrade::S);
+        EXPECT_TRUE(record.isNewPresent);
+        EXPECT_FALSE(record.saved);
+        EXPECT_FALSE(manager.setHasPresent(5, ContrioGrade::B));
+        EXPECT_FALSE(manager.setBestContrioGrade(6, ContrioGrade::B));
+        // The session shows what it won.
+        EXPECT_EQ(manager.getBestContrioGrade(4), ContrioGrade::S);
+        EXPECT_EQ(manager.getHasPresents(4),
+                  (engine::ValueMap{{"a", engine::Value(true)}, {"s", engine::Value(true)}}));
+        // A second clear of the same grade is no new present, and still not stored.
+        EXPECT_FALSE(manager.recordResult(4, ContrioGrade::S).isNewPresent);
+    }
+    EXPECT_EQ(readWritable("contrio_4.plist"), storedBefore) << "what was stored before is intact";
+
+    // The next write finds room: everything held lands.
+    manager.alreadySelectedOption(4, 1, 0);
+    restartStore();
+    EXPECT_EQ(engine::FileUtils::getInstance()->getValueMapFromFile(files_.writable() + "contrio_4.plist"),
+              (engine::ValueMap{{"a", engine::Value(true)}, {"s", engine::Value(true)}}));
+    EXPECT_EQ(store().getIntegerForKey("contrio_grade_4", 0), 1);
+    EXPECT_TRUE(store().getBoolForKey("already_select_option_4_1_0", false));
+    EXPECT_TRUE(writableExists("contrio_5.plist"));
+    EXPECT_EQ(store().getIntegerForKey("contrio_grade_6", 0), 3);
+    EXPECT_TRUE(manager.retryUnsavedProgress()) << "nothing is left held";
+}
+
+// The store follows the grade files: after a salvaged store lost or changed
+// values, or a kill fell between a present and the store's commit.
+TEST_F(Progress, RepairRebuildsBestGradesUnlocksAndTheAllClearFlagFromTheGradeFiles) {
+    for (int id : Const::kPlayOrder) {
+        for (ContrioGrade grade : Const::getAlignmentPresents()) {
+            if (id == 13 && grade == ContrioGrade::B) continue;
+            ASSERT_TRUE(manager.recordResult(id, grade).saved);
+        }
+    }
+    EXPECT_FALSE(UserDataManager::isAllClear());
+    // A flipped value, a lost row, and the last present written just before a kill.
+    store().setIntegerForKey("contrio_grade_3", 3);
+    store().setIntegerForKey("contrio_grade_8", 0);
+    store().setBoolForKey("unlock_grade_9", false);
+    store().flush();
+    ASSERT_TRUE(manager.setHasPresent(13, ContrioGrade::B));
+    EXPECT_FALSE(UserDataManager::isAllClear());
+    // A stage without a grades file keeps what the store says: nothing proves otherwise.
+    std::filesystem::remove(files_.writable() + "contrio_0.plist");
+    restartStore();
+    testsupport::LogCapture log;
+
+    manager.repairProgress();
+
+    EXPECT_EQ(manager.getBestContrioGrade(3), ContrioGrade::S);
+    EXPECT_EQ(manager.getBestContrioGrade(8), ContrioGrade::S);
+    EXPECT_TRUE(store().getBoolForKey("unlock_grade_9", false));
+    EXPECT_EQ(manager.getBestContrioGrade(0), ContrioGrade::S);
+    EXPECT_FALSE(UserDataManager::isAllClear()) << "stage 0's presents are gone with its file";
+    ASSERT_TRUE(manager.setHasPresent(0, ContrioGrade::S) && manager.setHasPresent(0, ContrioGrade::A) &&
+                manager.setHasPresent(0, ContrioGrade::B));
+    manager.repairProgress();
+    restartStore();
+    EXPECT_TRUE(UserDataManager::isAllClear());
+    EXPECT_EQ(log.count("rebuilt from the grades files"), 2);
+    // In line now: a further launch changes nothing.
+    manager.repairProgress();
+    EXPECT_EQ(log.count("rebuilt from the grades files"), 2);
+}
+
 TEST_F(Progress, AnswerHistoryKeysAndPlayOrder) {
     EXPECT_FALSE(manager.getAlreadySelectedOption(3, 12, 1));
     manager.alreadySelectedOption(3, 12, 1);

@@ -13,6 +13,7 @@
 #include "support/platform_fixtures.h"
 
 using engine::KeyValueStore;
+using testsupport::FileSizeLimit;
 using testsupport::LogCapture;
 using testsupport::ScopedTempDir;
 
@@ -178,26 +179,6 @@ TEST_F(PlatformStore, SecondSetAsideKeepsTheFirst) {
     EXPECT_EQ(dir.read("store.db.corrupt").substr(0, 5), "first");
     EXPECT_EQ(dir.read("store.db.corrupt.1").substr(0, 6), "second");
 }
-
-// Files cannot grow past `bytes` while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        ::signal(SIGXFSZ, savedHandler_);
-    }
-
-private:
-    rlimit saved_{};
-    sighandler_t savedHandler_ = nullptr;
-};
 
 // Runs `sql` on the database file at `path` with a plain connection that
 // leaves its write-ahead log behind, unmerged, when it closes.

@@ -101,7 +101,7 @@ TEST(ResultRules, AllClearCheckWalksThePlayOrderBackwardsToTheFirstGap) {
                            Row{"gap in the last stage played", 13, false, 1}, Row{"gap in scene 18", 4, false, 3}}) {
         SCOPED_TRACE(row.name);
         std::vector<int> visited;
-        const bool allClear = ResultRules::isAllClear([&](int id) {
+        const bool allClear = ContrioDataManager::isCollectionComplete([&](int id) {
             visited.push_back(id);
             return id == row.gapStage ? noA : full;
         });
@@ -109,7 +109,7 @@ TEST(ResultRules, AllClearCheckWalksThePlayOrderBackwardsToTheFirstGap) {
         ASSERT_EQ(visited.size(), row.visited);
         EXPECT_EQ(visited.front(), 13);
     }
-    EXPECT_FALSE(ResultRules::isAllClear([](int) { return engine::ValueMap{}; }));
+    EXPECT_FALSE(ContrioDataManager::isCollectionComplete([](int) { return engine::ValueMap{}; }));
 }
 
 TEST(ResultRules, TheTutorialComesFirstThenTheAllClearCard) {
@@ -214,6 +214,33 @@ TEST_F(ResultSceneTest, FirstClearWritesProgressAndRunsTheEntranceTimeline) {
     EXPECT_EQ(takeAdmobCalls(), (std::vector<std::string>{"setRectangleBottomMargin", "showRectangle"}));
     EXPECT_EQ(result->getEndingList(), list);
     EXPECT_EQ(interstitialCount(), 1);
+}
+
+// A full disk: the run's ending and present still show, and one line under
+// the buttons tells the player the record was not kept.
+TEST_F(ResultSceneTest, ProgressThatCannotBeStoredIsToldInOneLine) {
+    ResultScene* result = nullptr;
+    {
+        testsupport::FileSizeLimit full(16);
+        result = start(kStage, ContrioGrade::A);
+    }
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->getIsNewPresent());
+    EXPECT_FALSE(result->getProgressSaved());
+    closeEnding();
+    ASSERT_NE(result->getUnsavedLabel(), nullptr);
+    EXPECT_EQ(result->getUnsavedLabel()->getString(), ResultScene::kUnsavedText);
+    const Vec2 at = result->getUnsavedLabel()->convertToWorldSpace(Vec2(0, 0));
+    EXPECT_GT(at.y, result->getButtons()[0]->convertToWorldSpace(Vec2(0, 0)).y - 200);
+    EXPECT_GT(at.y, 360) << "above the rectangle ad and the strip";
+
+    // With room again, the next result stores both runs and says nothing.
+    result = start(kStage, ContrioGrade::B);
+    EXPECT_TRUE(result->getProgressSaved());
+    closeEnding();
+    EXPECT_EQ(result->getUnsavedLabel(), nullptr);
+    EXPECT_EQ(ContrioDataManager::getInstance()->getBestContrioGrade(kStage), ContrioGrade::A);
+    EXPECT_TRUE(ContrioDataManager::getInstance()->retryUnsavedProgress());
 }
 
 TEST_F(ResultSceneTest, RepeatedGradeRecordsNothingNewEvenWithTheCollectionComplete) {

@@ -1,10 +1,12 @@
 #include "Manager/ContrioDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <utility>
 
 #include "Manager/DataDownloader.h"
+#include "Manager/UserDataManager.h"
 #include "Util/UtilString.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -270,17 +272,32 @@ std::string ContrioDataManager::downloadedFileName(const rapidjson::Document& do
 }
 
 ContrioGrade ContrioDataManager::getBestContrioGrade(int id) {
-    return static_cast<ContrioGrade>(engine::KeyValueStore::getInstance()->getIntegerForKey(gradeKey(id), 0));
+    auto stored = static_cast<ContrioGrade>(engine::KeyValueStore::getInstance()->getIntegerForKey(gradeKey(id), 0));
+    // A grade this session earned but could not store counts until it is stored.
+    if (auto unsaved = unsavedPresents_.find(id); unsaved != unsavedPresents_.end()) {
+        for (const std::string& letter : unsaved->second) {
+            const ContrioGrade earned = Const::convertStringToContrioGrade(letter);
+            if (stored == ContrioGrade::None || static_cast<int>(earned) < static_cast<int>(stored)) stored = earned;
+        }
+    }
+    return stored;
+}
+
+void ContrioDataManager::writeResultKeys(int id, ContrioGrade grade, bool allClear) {
+    auto* store = engine::KeyValueStore::getInstance();
+    const int stored = store->getIntegerForKey(gradeKey(id), 0);
+    if (stored == 0 || stored >= static_cast<int>(grade)) {
+        store->setIntegerForKey(gradeKey(id), static_cast<int>(grade));
+        store->setBoolForKey(unlockKey(id + 1), true);
+    }
+    if (allClear) UserDataManager::writeIsAllClear(true);
 }
 
 bool ContrioDataManager::setBestContrioGrade(int id, ContrioGrade grade) {
     const int stored = static_cast<int>(getBestContrioGrade(id));
     if (stored != 0 && stored < static_cast<int>(grade)) return false;
-    auto* store = engine::KeyValueStore::getInstance();
-    store->setIntegerForKey(gradeKey(id), static_cast<int>(grade));
-    store->flush();
-    unlockContrio(id + 1);
-    return true;
+    writeResultKeys(id, grade, false);
+    return engine::KeyValueStore::getInstance()->flush();
 }
 
 bool ContrioDataManager::getUnlockContrio(int /*id*/) { return true; }
@@ -292,6 +309,7 @@ void ContrioDataManager::unlockContrio(int id) {
 }
 
 void ContrioDataManager::alreadySelectedOption(int id, int commentId, int optionId) {
+    retryUnsavedProgress();
     auto* store = engine::KeyValueStore::getInstance();
     store->setBoolForKey(selectedOptionKey(id, commentId, optionId), true);
     store->flush();
@@ -306,12 +324,17 @@ std::string ContrioDataManager::presentsFilePath(int id) const {
 }
 
 engine::ValueMap ContrioDataManager::getHasPresents(int id) {
-    return engine::FileUtils::getInstance()->getValueMapFromFile(presentsFilePath(id));
+    engine::ValueMap presents = engine::FileUtils::getInstance()->getValueMapFromFile(presentsFilePath(id));
+    if (auto unsaved = unsavedPresents_.find(id); unsaved != unsavedPresents_.end()) {
+        for (const std::string& letter : unsaved->second) presents[letter] = engine::Value(true);
+    }
+    return presents;
 }
 
-bool ContrioDataManager::setHasPresent(int id, ContrioGrade grade) {
+ContrioDataManager::PresentWrite ContrioDataManager::writePresent(int id, ContrioGrade grade) {
     auto* files = engine::FileUtils::getInstance();
     const std::string path = presentsFilePath(id);
+    const std::string letter = Const::convertContrioGradeToString(grade);
     engine::ValueMap presents;
     if (files->isFileExist(path)) {
         auto read = engine::parsePropertyListDictionary(files->getStringFromFile(path), path);
@@ -319,14 +342,108 @@ bool ContrioDataManager::setHasPresent(int id, ContrioGrade grade) {
         if (!read) files->setAside(path, "the grades earned cannot be read");
         presents = std::move(read).value_or(engine::ValueMap{});
     }
-    const std::string key = Const::convertContrioGradeToString(grade);
-    auto found = presents.find(key);
-    if (found != presents.end() && found->second.asBool()) return false;
-    presents[key] = engine::Value(true);
-    if (!files->writeValueMapToFile(presents, path)) {
+    auto found = presents.find(letter);
+    PresentWrite outcome = PresentWrite::AlreadyStored;
+    if (found == presents.end() || !found->second.asBool()) {
+        presents[letter] = engine::Value(true);
+        outcome = files->writeValueMapToFile(presents, path) ? PresentWrite::Stored : PresentWrite::NotStored;
+    }
+    if (outcome == PresentWrite::NotStored) {
         engine::log("could not store the grades of stage %d", id);
+        unsavedPresents_[id].insert(letter);
+    } else if (auto unsaved = unsavedPresents_.find(id); unsaved != unsavedPresents_.end()) {
+        unsaved->second.erase(letter);
+        if (unsaved->second.empty()) unsavedPresents_.erase(unsaved);
+    }
+    return outcome;
+}
+
+bool ContrioDataManager::setHasPresent(int id, ContrioGrade grade) {
+    return writePresent(id, grade) == PresentWrite::Stored;
+}
+
+bool ContrioDataManager::isCollectionComplete(const std::function<engine::ValueMap(int stageId)>& presentsOf) {
+    for (auto stageId = Const::kPlayOrder.rbegin(); stageId != Const::kPlayOrder.rend(); ++stageId) {
+        const engine::ValueMap presents = presentsOf(*stageId);
+        for (ContrioGrade grade : Const::getAlignmentPresents()) {
+            const auto found = presents.find(Const::convertContrioGradeToString(grade));
+            if (found == presents.end() || !found->second.asBool()) return false;
+        }
     }
     return true;
+}
+
+bool ContrioDataManager::isCollectionComplete() {
+    return isCollectionComplete([this](int id) { return getHasPresents(id); });
+}
+
+ContrioDataManager::ResultRecord ContrioDataManager::recordResult(int id, ContrioGrade grade) {
+    retryUnsavedProgress();
+    const std::string letter = Const::convertContrioGradeToString(grade);
+    const auto unsaved = unsavedPresents_.find(id);
+    const bool heldUnsaved = unsaved != unsavedPresents_.end() && unsaved->second.count(letter) > 0;
+    const PresentWrite present = writePresent(id, grade);
+    ResultRecord record;
+    record.isNewPresent = present != PresentWrite::AlreadyStored && !heldUnsaved;
+    const bool complete = isCollectionComplete();
+    record.isAllClearNow = record.isNewPresent && complete;
+    if (present == PresentWrite::NotStored) return record;
+    // After the present, never before it: no best grade stands without its present.
+    writeResultKeys(id, grade, complete && !UserDataManager::isAllClear());
+    record.saved = engine::KeyValueStore::getInstance()->flush();
+    return record;
+}
+
+bool ContrioDataManager::retryUnsavedProgress() {
+    if (unsavedPresents_.empty()) return true;
+    const auto held = unsavedPresents_;
+    bool stored = false;
+    for (const auto& [id, letters] : held) {
+        for (const std::string& letter : letters) {
+            const ContrioGrade grade = Const::convertStringToContrioGrade(letter);
+            if (writePresent(id, grade) == PresentWrite::NotStored) continue;
+            writeResultKeys(id, grade, false);
+            stored = true;
+        }
+    }
+    if (stored) {
+        if (isCollectionComplete() && !UserDataManager::isAllClear()) UserDataManager::writeIsAllClear(true);
+        engine::KeyValueStore::getInstance()->flush();
+    }
+    return unsavedPresents_.empty();
+}
+
+void ContrioDataManager::repairProgress() {
+    auto* files = engine::FileUtils::getInstance();
+    auto* store = engine::KeyValueStore::getInstance();
+    int repaired = 0;
+    std::array<engine::ValueMap, Const::kContrioCount> presents;
+    for (int id = 0; id < Const::kContrioCount; ++id) {
+        presents[id] = files->getValueMapFromFile(presentsFilePath(id));
+        ContrioGrade best = ContrioGrade::None;
+        for (ContrioGrade grade : Const::getAlignmentPresents()) {
+            const auto found = presents[id].find(Const::convertContrioGradeToString(grade));
+            if (best == ContrioGrade::None && found != presents[id].end() && found->second.asBool()) best = grade;
+        }
+        // A stage without a readable file has no proof either way: its keys stay.
+        if (best == ContrioGrade::None) continue;
+        if (store->getIntegerForKey(gradeKey(id), 0) != static_cast<int>(best)) {
+            store->setIntegerForKey(gradeKey(id), static_cast<int>(best));
+            ++repaired;
+        }
+        if (!store->getBoolForKey(unlockKey(id + 1), false)) {
+            store->setBoolForKey(unlockKey(id + 1), true);
+            ++repaired;
+        }
+    }
+    if (!UserDataManager::isAllClear() && isCollectionComplete([&presents](int id) { return presents[id]; })) {
+        UserDataManager::writeIsAllClear(true);
+        ++repaired;
+    }
+    if (repaired == 0) return;
+    const bool stored = store->flush();
+    engine::logWarning("%d progress values rebuilt from the grades files%s", repaired,
+                       stored ? "" : " (not stored yet: they go again at the next write)");
 }
 
 int ContrioDataManager::getNextContrioId(int id) {

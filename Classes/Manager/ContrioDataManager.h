@@ -3,6 +3,8 @@
 // the developer downloader, and the player's progress in each stage (best
 // grade, grades earned, answers chosen). Created on first use, never destroyed.
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "Manager/Contrio.h"
@@ -55,17 +57,53 @@ public:
     // Records that option `optionId` of comment `commentId` was chosen in stage `id`.
     void alreadySelectedOption(int id, int commentId, int optionId);
     bool getAlreadySelectedOption(int id, int commentId, int optionId);
-    // The grades earned in stage `id` ("s"/"a"/"b" -> true); empty when none yet.
+    // The grades earned in stage `id` ("s"/"a"/"b" -> true), those this session
+    // could not store included; empty when none yet.
     engine::ValueMap getHasPresents(int id);
-    // Marks `grade` earned in stage `id`; true only the first time. A damaged
-    // grades file is set aside before the new one is written.
+    // Marks `grade` earned in stage `id` in its grades file; true only when
+    // this call stored it there for the first time. A damaged grades file is
+    // set aside before the new one is written; a write that fails is held in
+    // memory and tried again at the next chance.
     bool setHasPresent(int id, ContrioGrade grade);
     // The stage after `id` in the play order, or -1.
     int getNextContrioId(int id);
 
+    // What a cleared run leaves in the records.
+    struct ResultRecord {
+        bool isNewPresent = false;   // the grade's present is the player's for the first time
+        bool isAllClearNow = false;  // and with it the whole collection
+        bool saved = false;          // all of it is in storage
+    };
+    // Records a cleared run: the grade's present in the stage's grades file,
+    // then in one commit of the store the best grade, the next stage's unlock
+    // and, once every present is collected, "is_all_clear". A kill between the
+    // two leaves the present, from which repairProgress() rebuilds the rest.
+    // What cannot be stored stays in memory for the session and is written
+    // again at the next chance (the next answer or result).
+    ResultRecord recordResult(int id, ContrioGrade grade);
+    // Writes again what this session could not store; true when nothing is left unstored.
+    bool retryUnsavedProgress();
+    // Brings the store in line with the grades files, the player's proof: the
+    // best grade of every stage with a readable file becomes the best grade
+    // earned, the next stage is unlocked, and the all-clear flag is set once
+    // all sixty presents are there. Run at every launch.
+    void repairProgress();
+    // True when every grade S, A, B of every stage holds its present, checking
+    // the play order from its last stage to its first and stopping at the first
+    // gap; `presentsOf` gives a stage's grades-earned dictionary.
+    static bool isCollectionComplete(const std::function<engine::ValueMap(int stageId)>& presentsOf);
+
 private:
     ContrioDataManager() = default;
     std::string presentsFilePath(int id) const;
+    enum class PresentWrite { AlreadyStored, Stored, NotStored };
+    PresentWrite writePresent(int id, ContrioGrade grade);
+    // The best grade, the unlock of id + 1 and, when `allClear`, the flag,
+    // left in the store's open transaction for the caller's flush.
+    void writeResultKeys(int id, ContrioGrade grade, bool allClear);
+    bool isCollectionComplete();
 
     bool useLocalData_ = false;
+    // Grade letters per stage whose present this session could not store.
+    std::map<int, std::set<std::string>> unsavedPresents_;
 };

@@ -50,3 +50,4 @@ void UserDataManager::setLastPlayContrioId(int contrioId) {
 
 bool UserDataManager::isAllClear() { return readBool(kIsAllClear, false); }
 void UserDataManager::setIsAllClear(bool value) { writeBool(kIsAllClear, value); }
+void UserDataManager::writeIsAllClear(bool value) { engine::KeyValueStore::getInstance()->setBoolForKey(kIsAllClear, value); }

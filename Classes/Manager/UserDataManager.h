@@ -24,4 +24,7 @@ public:
     // "is_all_clear": every grade of every stage earned (default false).
     static bool isAllClear();
     static void setIsAllClear(bool value);
+    // Writes "is_all_clear" without the flush, for a caller that commits it
+    // together with other writes.
+    static void writeIsAllClear(bool value);
 };

@@ -10,6 +10,7 @@
 #include "Scene/BeforePlayScene.h"
 #include "Scene/SelectContrioScene.h"
 #include "UI/GameButton.h"
+#include "UI/TextBoxes.h"
 #include "UI/UIHyoukaManNode.h"
 #include "UI/UIMicManNode.h"
 #include "UI/UIPlayStage.h"
@@ -22,6 +23,7 @@
 #include "engine/action/Actions.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Transition.h"
+#include "engine/text/Label.h"
 
 namespace layout {
 // Seconds.
@@ -47,6 +49,8 @@ constexpr float kCharaLandingDrop = 260;
 constexpr float kCharaBounce = 20;       // they overshoot by this, then snap back up
 constexpr float kButtonSpacing = 150;
 constexpr float kButtonsBelowList = 85;
+constexpr float kUnsavedBelowButtons = 90;  // under the buttons, clear of the rectangle ad
+constexpr float kUnsavedFontSize = 26;
 constexpr float kBalloonRightOfMicMan = 16;
 constexpr float kBalloonBelowPlate = 30;
 constexpr float kBalloonGrowScale = 1.1f, kButtonGrowScale = 1.2f;
@@ -57,16 +61,6 @@ constexpr int kVeilZ = 0, kPlateZ = 1, kCharaZ = 2, kBalloonZ = 3, kListZ = 4, k
 }  // namespace layout
 
 namespace ResultRules {
-
-bool isAllClear(const std::function<engine::ValueMap(int stageId)>& presentsOf) {
-    for (auto stageId = Const::kPlayOrder.rbegin(); stageId != Const::kPlayOrder.rend(); ++stageId) {
-        const engine::ValueMap presents = presentsOf(*stageId);
-        for (ContrioGrade grade : Const::getAlignmentPresents()) {
-            if (!EndingCollection::isCollected(presents, grade)) return false;
-        }
-    }
-    return true;
-}
 
 Closing closingStep(bool resultTutorialSeen, bool isAllClearNow) {
     if (!resultTutorialSeen) return Closing::ResultTutorial;
@@ -107,21 +101,15 @@ bool ResultScene::initWithResult(int contrioId, ContrioGrade grade) {
     set->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(set, 0);
 
-    isNewPresent = data->setHasPresent(contrioId, grade);
+    // The present, the best grade and the all-clear flag, written so that no kill splits them.
+    const ContrioDataManager::ResultRecord record = data->recordResult(contrioId, grade);
+    isNewPresent = record.isNewPresent;
+    isAllClearNow = record.isAllClearNow;
+    progressSaved = record.saved;
     if (isNewPresent) {
         GoogleAnalytics::trackEvent(GAEventCategory::contrioId(contrioId), GAEventAction::GetPresent,
                                     Const::convertContrioGradeToString(grade), 0);
-        if (ResultRules::isAllClear([data](int id) { return data->getHasPresents(id); })) {
-            isAllClearNow = true;
-            UserDataManager::setIsAllClear(true);
-        }
-    } else if (!UserDataManager::isAllClear() &&
-               ResultRules::isAllClear([data](int id) { return data->getHasPresents(id); })) {
-        // A kill between the sixtieth present and its flag leaves the collection whole
-        // without the flag, and no later run would set it: set it again, quietly.
-        UserDataManager::setIsAllClear(true);
     }
-    data->setBestContrioGrade(contrioId, grade);
 
     if (!UtilScreen::is3_5Display()) SDK::admob()->hideBanner();
     hideRectangleAd(false);
@@ -184,6 +172,15 @@ void ResultScene::drawStart() {
         button->setScale(0);
         addChild(button, layout::kButtonZ);
         buttons[i] = button;
+    }
+    if (!progressSaved) {
+        // The player sees the run's ending; they must not think it is kept.
+        unsavedLabel = engine::Label::createWithTTF(kUnsavedText, TextBoxes::kFont, layout::kUnsavedFontSize);
+        if (unsavedLabel) {
+            unsavedLabel->setTextColor(engine::Color4B(engine::Color3B::WHITE, 255));
+            unsavedLabel->setPosition(w / 2, listBottom - layout::kButtonsBelowList - layout::kUnsavedBelowButtons);
+            addChild(unsavedLabel, layout::kButtonZ);
+        }
     }
 
     fukidashi = engine::Sprite::create("result_fukidashi_off.png");

@@ -18,16 +18,14 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 
+namespace engine {
+class Label;
+}
 class UIMicManNode;
 class UIHyoukaManNode;
 
 // What the result scene decides, over plain values.
 namespace ResultRules {
-// True when every grade S, A, B of every stage holds its present, checking
-// the play order from its last stage to its first and stopping at the first
-// gap; `presentsOf` gives a stage's grades-earned dictionary.
-bool isAllClear(const std::function<engine::ValueMap(int stageId)>& presentsOf);
-
 // How the entrance ends.
 enum class Closing {
     ResultTutorial,  // the one-time text about endings; the scene stays non-interactive
@@ -53,6 +51,8 @@ public:
 
     // The text about endings on the very first result.
     static constexpr const char* kResultTutorialText = "每个场景有3个结局。\n根据选项，故事会发生分歧。\n多玩几次吧！";
+    // Under the buttons when the run's progress could not be stored.
+    static constexpr const char* kUnsavedText = "非常抱歉，这次的记录没能保留。";
     // The share text; %s is the stage title.
     static constexpr const char* kShareTextFormat = "「%s」的结局好冷w 好像还有其他结局呢！ #Contrio";
 
@@ -88,6 +88,10 @@ public:
     ContrioGrade getGrade() const { return grade; }
     bool getIsNewPresent() const { return isNewPresent; }
     bool getIsAllClearNow() const { return isAllClearNow; }
+    // False when some of this run's progress is not in storage (it is tried again later).
+    bool getProgressSaved() const { return progressSaved; }
+    // The line saying so; nullptr when all was saved or the screen is not built yet.
+    engine::Label* getUnsavedLabel() const { return unsavedLabel; }
     bool getIsDrawn() const { return isDrawn; }
     const Contrio& getStage() const { return stage; }
     UIEndingListNode* getEndingList() const { return endingList; }
@@ -114,6 +118,8 @@ private:
     ContrioGrade grade = ContrioGrade::None;
     bool isNewPresent = false;
     bool isAllClearNow = false;
+    bool progressSaved = true;
+    engine::Label* unsavedLabel = nullptr;
     UIMicManNode* micMan = nullptr;
     UIHyoukaManNode* hyoukaMan = nullptr;
     engine::Sprite* fukidashi = nullptr;

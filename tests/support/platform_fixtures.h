@@ -1,6 +1,9 @@
 #pragma once
 // Helpers for tests of the platform services: a temporary folder, the file
-// access pointed at it, a log capture and a recording Java bridge.
+// access pointed at it, a file size limit, a log capture and a recording Java bridge.
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +83,28 @@ private:
     std::string savedRoot_;
     std::vector<std::string> savedSearchPaths_;
     std::string savedWritable_;
+};
+
+// Files cannot grow past `bytes` while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        savedHandler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        ::signal(SIGXFSZ, savedHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    sighandler_t savedHandler_ = nullptr;
 };
 
 struct LogLine {

@@ -188,6 +188,8 @@ bool Autoplay::setUp() {
 
     if (options_.checkOnly) {
         for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
+        // What the game's next launch sees: it brings the store in line with the grade files first.
+        if (!options_.profile.empty()) ContrioDataManager::getInstance()->repairProgress();
     } else {
         game_ = std::make_unique<AppDelegate>();
         app_->launch(*game_);
@@ -646,15 +648,15 @@ bool Autoplay::visitResult(const Run& run) {
     }
     checkProps(engine::firstOfType<UIPlayStage>(result), id, before.presents[id], "result");
     if (options_.diskFull) {
-        // Writes fail: what did not land must have been reported.
+        // Writes fail: the result must say so whenever its present did not land,
+        // and never say stored when it did not. The session keeps what it won.
         const StoredProgress stored = readStoredProgress(writableFolder(), stages_);
-        if (!stored.progress.presents[id].count(run.grade)) {
-            ++unsavedResults_;
-            if (warnings_.size() == warningsAtRunStart_) {
-                fault(id, name + ": the present was not stored and nothing said so");
-            }
+        const bool presentStored = stored.progress.presents[id].count(run.grade) > 0;
+        if (!presentStored) ++unsavedResults_;
+        if (result->getProgressSaved()) {
+            ++resultsSaidStored_;
+            if (!presentStored) fault(id, name + ": the result said stored, the present is not in its file");
         }
-        expected.presents = stored.progress.presents;
         model_ = expected;
     } else {
         // The best grade is stored again when it is no worse, and that unlocks the next stage by id.
@@ -702,6 +704,10 @@ bool Autoplay::visitResult(const Run& run) {
         return false;
     }
     if (!checkedEnding) fault(id, name + ": no ending card");
+    if (!result->getProgressSaved() && !result->getUnsavedLabel()) {
+        fault(id, name + ": the progress was not stored and the result screen did not say so");
+    }
+    if (result->getProgressSaved() && result->getUnsavedLabel()) fault(id, name + ": the result says unsaved, yet all was stored");
     if (sawTutorial != expectTutorial) {
         fault(id, name + (expectTutorial ? ": no word about endings on the first result"
                                          : ": the word about endings again"));
@@ -721,7 +727,6 @@ bool Autoplay::visitResult(const Run& run) {
 bool Autoplay::playRun(const Run& run) {
     const double timeBefore = driver_->gameTime();
     const int tapsBefore = driver_->taps();
-    warningsAtRunStart_ = warnings_.size();
     if (journal_) {
         Intent intent{run.stage, run.grade, {}};
         for (auto [line, option] : run.answers) intent.answers.insert({run.stage, line, option});
@@ -837,10 +842,10 @@ void Autoplay::printTable(double wallSeconds) {
                 model_.presentCount(), 3 * Const::kContrioCount, taps, gameTime, wallSeconds, faults);
     if (options_.diskFull) {
         std::printf(
-            "results not stored: %d; write probes %d: flush said stored %d, landed %d; file write said "
-            "stored %d, landed %d\n",
-            unsavedResults_, probes_.written, probes_.flushSaidStored, probes_.flushLanded, probes_.fileSaidStored,
-            probes_.fileLanded);
+            "results not stored: %d, said stored: %d; write probes %d: flush said stored %d, landed %d; file "
+            "write said stored %d, landed %d\n",
+            unsavedResults_, resultsSaidStored_, probes_.written, probes_.flushSaidStored, probes_.flushLanded,
+            probes_.fileSaidStored, probes_.fileLanded);
     }
     for (const std::string& text : walkFaults_) std::printf("FAULT %s\n", text.c_str());
     for (int id : Const::kPlayOrder) {

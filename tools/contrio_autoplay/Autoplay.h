@@ -112,10 +112,10 @@ private:
     size_t comparedReports_ = 0;
     bool setupReported_ = false;
 
-    // Warnings and errors of the log, and how many there were when the current run began.
+    // Warnings and errors of the log.
     std::vector<std::string> warnings_;
-    size_t warningsAtRunStart_ = 0;
     int unsavedResults_ = 0;
+    int resultsSaidStored_ = 0;  // in a disk-full run
     struct {
         int written = 0, flushSaidStored = 0, flushLanded = 0, fileSaidStored = 0, fileLanded = 0;
     } probes_;
