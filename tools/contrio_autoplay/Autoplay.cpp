@@ -437,11 +437,11 @@ bool Autoplay::openStageFromList(int stage) {
         return false;
     }
     expectView(GAScreen::ContrioDetail);
-    if (!driver_->until([&] { return engine::readyButton(card, "sd_btn_play.png") != nullptr; }, kScreenPatience)) {
+    if (!driver_->until([&] { return engine::isReadyButton(card->getPlayButton()); }, kScreenPatience)) {
         fault(stage, "the card's play button never became ready");
         return false;
     }
-    driver_->tapButton(card, "sd_btn_play.png");
+    driver_->tapButton(card->getPlayButton());
     if (!awaitScreen<BeforePlayScene>(stage, "play on the card did not lead into the intro")) return false;
     expectEvent(stage, GAEventAction::Start, GAEventLabel::Null);
     return true;
@@ -450,14 +450,13 @@ bool Autoplay::openStageFromList(int stage) {
 bool Autoplay::leaveFor(const Run& run) {
     if (place_ == Place::Title) return startFromTitle(&run);
     if (place_ == Place::List) return openStageFromList(run.stage);
-    engine::Scene* from = Driver::screen();
     const bool fromResult = place_ == Place::Result;
     if (run.stage != lastStage_) {
-        driver_->tapButton(from, fromResult ? "result_btn_back.png" : "gameover_btn_back.png");
+        driver_->tapButton(leavingButton(false));
         expectView(GAScreen::SelectContrio);
         return openStageFromList(run.stage);
     }
-    driver_->tapButton(from, fromResult ? "result_btn_retry.png" : "gameover_btn_retry.png");
+    driver_->tapButton(leavingButton(true));
     expectEvent(run.stage, GAEventAction::Retry, fromResult ? GAEventLabel::Clear : GAEventLabel::GameOver);
     if (fromResult) return awaitScreen<BeforePlayScene>(run.stage, "retry on the result did not lead into the intro");
     if (!awaitScreen<LoadingScene>(run.stage, "retry on the game over did not lead to the loading screen")) {
@@ -540,7 +539,7 @@ bool Autoplay::playScene(const Run& run) {
     auto player = [&] {
         if (Driver::screen() != scene) return;
         if (auto* ad = engine::firstOfType<TrapRectangleAdModal>(play)) {
-            if (driver_->tapButton(ad, "ra_btn_close.png")) phase("full-screen-ad", id);
+            if (driver_->tapButton(ad->getCloseButton())) phase("full-screen-ad", id);
             return;
         }
         if (auto* clear = engine::firstOfType<ClearModal>(play)) {
@@ -548,7 +547,7 @@ bool Autoplay::playScene(const Run& run) {
                 sawClear = true;
                 expectView(GAScreen::Clear);
             }
-            if (!okTapped && driver_->tapButton(clear, "clear_btn_ok.png")) {
+            if (!okTapped && driver_->tapButton(clear->getOkButton())) {
                 okTapped = true;
                 phase("clear-ok", id);
             }
@@ -559,8 +558,7 @@ bool Autoplay::playScene(const Run& run) {
                 sawGameOver = true;
                 expectView(GAScreen::GameOver);
             }
-            gameOverReady = engine::readyButton(over, "gameover_btn_retry.png") &&
-                            engine::readyButton(over, "gameover_btn_back.png");
+            gameOverReady = engine::isReadyButton(over->getRetryButton()) && engine::isReadyButton(over->getBackButton());
             return;
         }
         if (SelectOptionModal* modal = play->getAnswerModal()) {
@@ -680,13 +678,13 @@ bool Autoplay::visitResult(const Run& run) {
                     fault(id, name + ": the ending card does not show " + picture);
                 }
             }
-            driver_->tapButton(ending, "ending_btn_ok.png");
+            driver_->tapButton(ending->getOkButton());
         } else if (auto* text = engine::firstOfType<SimpleModal>(result)) {
             sawTutorial = true;
-            driver_->tapButton(text, "modal_btn_ok.png");
+            driver_->tapButton(text->getOkButton());
         } else if (auto* final = engine::firstOfType<FinalModal>(result)) {
             sawFinal = true;
-            driver_->tapButton(final, "final_btn_ok.png");
+            driver_->tapButton(final->getOkButton());
         }
     };
     auto settled = [&] {
@@ -694,8 +692,8 @@ bool Autoplay::visitResult(const Run& run) {
             engine::firstOfType<SimpleModal>(result) || engine::firstOfType<FinalModal>(result)) {
             return false;
         }
-        for (const char* picture : {"result_btn_tw.png", "result_btn_retry.png", "result_btn_back.png"}) {
-            if (!engine::readyButton(result, picture)) return false;
+        for (const engine::Button* button : result->getButtons()) {
+            if (!engine::isReadyButton(button)) return false;
         }
         return result->getState() == ResultScene::kStateInteractive || sawTutorial;
     };
@@ -773,34 +771,44 @@ void Autoplay::probeWrites(int stage) {
     if (wrote && !fileLanded) fault(stage, "a file write said stored, the file does not hold it");
 }
 
+engine::Button* Autoplay::leavingButton(bool retry) const {
+    if (place_ == Place::Result) {
+        const ResultScene* result = Driver::screenLayer<ResultScene>();
+        if (!result) return nullptr;
+        return retry ? result->getRetryButton() : result->getBackButton();
+    }
+    const GameOverModal* over = engine::firstOfType<GameOverModal>(Driver::screen());
+    if (!over) return nullptr;
+    return retry ? over->getRetryButton() : over->getBackButton();
+}
+
 bool Autoplay::goHomeAndSeeAllClear() {
-    engine::Scene* from = Driver::screen();
-    driver_->tapButton(from, place_ == Place::Result ? "result_btn_back.png" : "gameover_btn_back.png");
+    driver_->tapButton(leavingButton(false));
     expectView(GAScreen::SelectContrio);
     SelectContrioScene* list = awaitScreen<SelectContrioScene>(-1, "back did not lead to the stage list");
     if (!list ||
-        !driver_->until([&] { return engine::readyButton(list, "ss_btn_home.png") != nullptr; }, kScreenPatience)) {
+        !driver_->until([&] { return engine::isReadyButton(list->getHomeButton()); }, kScreenPatience)) {
         fault(-1, "the stage list's home button never became ready");
         return false;
     }
-    driver_->tapButton(list, "ss_btn_home.png");
+    driver_->tapButton(list->getHomeButton());
     expectView(GAScreen::Top);
     if (!startFromTitle(nullptr)) return false;
     TitleScene* title = Driver::screenLayer<TitleScene>();
-    if (!driver_->tapButton(title, "title_btn_final.png")) {
+    if (!driver_->tapButton(engine::readyButton(title, "title_btn_final.png"))) {
         checkAnalytics(-1);
         return false;
     }
     FinalModal* final = nullptr;
     if (!driver_->until(
             [&] {
-                return (final = engine::firstOfType<FinalModal>(title)) && engine::readyButton(final, "final_btn_ok.png");
+                return (final = engine::firstOfType<FinalModal>(title)) && engine::isReadyButton(final->getOkButton());
             },
             kScreenPatience)) {
         fault(-1, "the title's all-clear button opened no all-clear card");
         return false;
     }
-    driver_->tapButton(final, "final_btn_ok.png");
+    driver_->tapButton(final->getOkButton());
     if (!driver_->until([&] { return engine::firstOfType<FinalModal>(title) == nullptr; }, kScreenPatience)) {
         fault(-1, "the all-clear card on the title did not close");
     }

@@ -73,6 +73,9 @@ private:
     bool playScene(const Run& run);
     bool visitResult(const Run& run);
     bool goHomeAndSeeAllClear();
+    // The back (or, with `retry`, the retry) button of the result screen or
+    // the game-over modal, wherever the walk stands; nullptr elsewhere.
+    engine::Button* leavingButton(bool retry) const;
     // A write to the store and one to a file, each held against what storage then holds.
     void probeWrites(int stage);
 

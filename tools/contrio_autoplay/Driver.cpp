@@ -58,9 +58,8 @@ std::string Driver::pictureName(const std::string& texturePath) {
     return slash == std::string::npos ? texturePath : texturePath.substr(slash + 1);
 }
 
-bool Driver::tapButton(engine::Node* root, const std::string& picture) {
-    engine::Button* button = engine::readyButton(root, picture);
-    if (!button) return false;
+bool Driver::tapButton(const engine::Button* button) {
+    if (!engine::isReadyButton(button)) return false;
     tap(engine::worldCentreOf(button));
     return true;
 }

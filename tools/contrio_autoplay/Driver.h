@@ -45,8 +45,8 @@ public:
 
     // The bare name of the picture a texture was loaded from.
     static std::string pictureName(const std::string& texturePath);
-    // Taps the button under `root` showing `picture` (engine::readyButton); false when it is not ready.
-    bool tapButton(engine::Node* root, const std::string& picture);
+    // Taps `button` where a finger would; false when it is not ready (engine::isReadyButton).
+    bool tapButton(const engine::Button* button);
 
 private:
     engine::HeadlessApp& app_;
