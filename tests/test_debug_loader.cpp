@@ -131,6 +131,8 @@ TEST_F(DebugLoader, CaptionIsReadableAndClearOfTheBar) {
     engine::Node* bar = loader->getProgressBar();
     const float barTop = bar->convertToWorldSpace(engine::Vec2(0, bar->getContentSize().height)).y;
     EXPECT_LT(barTop, captionBottom);
+    // The download runs on; the test ends with it, not with a transfer still on its thread.
+    EXPECT_TRUE(stepUntil([] { return running<BeforePlayScene>() != nullptr; }));
 }
 
 TEST_F(DebugLoader, SkipEntersAtOnceWithoutDownloading) {
