@@ -10,6 +10,7 @@
 #include "engine/action/Actions.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
+#include "engine/app/FramePacer.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/app/Scheduler.h"
 #include "engine/base/MainThreadQueue.h"
@@ -306,3 +307,43 @@ TEST_F(DirectorTest, PlayerTapsStartAndReachesTheNextScreen) {
 }
 
 }  // namespace
+
+// A display that calls back at `hertz` for one second: the frames run and the game time they cover.
+struct PacedSecond {
+    int frames = 0;
+    double gameTime = 0;
+};
+PacedSecond paceOneSecond(double hertz) {
+    engine::FramePacer pacer(1.0 / 60.0);
+    PacedSecond paced;
+    for (int refresh = 0; refresh * (1.0 / hertz) < 1.0; ++refresh) {
+        double dt = -1;
+        if (!pacer.tick(refresh / hertz, 0.25, dt)) continue;
+        ++paced.frames;
+        paced.gameTime += dt;
+    }
+    return paced;
+}
+
+TEST(FramePacer, HoldsFastDisplaysToTheGameStepAndRunsEveryRefreshOfSlowOnes) {
+    const std::pair<double, int> rates[] = {{60, 60}, {120, 60}, {144, 60}, {240, 60}, {90, 60}, {50, 50}, {30, 30}};
+    for (const auto& [hertz, frames] : rates) {
+        const PacedSecond paced = paceOneSecond(hertz);
+        EXPECT_NEAR(paced.frames, frames, 1) << hertz << " Hz";
+        // Game time follows the clock: the last frame ran within one refresh of the end.
+        EXPECT_NEAR(paced.gameTime, 1.0, 1.0 / std::min(hertz, 60.0) + 1e-9) << hertz << " Hz";
+    }
+}
+
+TEST(FramePacer, AStallIsCappedAndARestartBeginsWithNoTime) {
+    engine::FramePacer pacer(1.0 / 60.0);
+    double dt = -1;
+    ASSERT_TRUE(pacer.tick(10.0, 0.25, dt));
+    EXPECT_EQ(dt, 0);
+    ASSERT_TRUE(pacer.tick(12.0, 0.25, dt));
+    EXPECT_EQ(dt, 0.25);
+    EXPECT_TRUE(pacer.tick(12.0 + 1.0 / 60.0, 0.25, dt)) << "due again one step after the stall";
+    pacer.restart();
+    ASSERT_TRUE(pacer.tick(99.0, 0.25, dt));
+    EXPECT_EQ(dt, 0);
+}

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <limits>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/base/Value.h"
 #include "engine/platform/FileUtils.h"
@@ -129,6 +131,22 @@ TEST(PlatformFiles, BareNameWriteReplacesShippedFileForLaterReads) {
     EXPECT_EQ(sandbox.dir().read("writable/contrio_7.json"), "downloaded");
     EXPECT_EQ(files->getStringFromFile("contrio_7.json"), "downloaded");
     EXPECT_EQ(sandbox.dir().read("assets/contrio/contrio_7.json"), "shipped");
+}
+
+TEST(PlatformFiles, AWriteIntoTheWritableFolderCountsItsWriteBack) {
+    ScopedFileSandbox sandbox;
+    auto* files = FileUtils::getInstance();
+    std::vector<std::string> seen;
+    files->setWriteBackHook([&] {
+        seen.push_back(files->getStringFromFile("contrio_3.plist"));
+        return seen.size() == 1;
+    });
+    EXPECT_TRUE(files->writeStringToFile("first", "contrio_3.plist"));
+    EXPECT_FALSE(files->writeStringToFile("second", "contrio_3.plist")) << "the copy failed: not stored";
+    // Outside the writable folder nothing is copied.
+    EXPECT_TRUE(files->writeStringToFile("shot", sandbox.dir().path() + "elsewhere.png"));
+    files->setWriteBackHook(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"})) << "the hook runs once the file is in place";
 }
 
 TEST(PlatformFiles, WriteReplacesByRenameAndLeavesNoTemporary) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
 #include "support/platform_fixtures.h"
 
@@ -74,6 +75,26 @@ TEST_F(PlatformStore, JournalSettingPicksHowCommitsReachTheFile) {
 void signalParent(int fd) {
     char byte = 1;
     (void)::write(fd, &byte, 1);
+}
+
+// The web build copies the writable folder to the browser's storage: a copy
+// that cannot be trusted makes the flush a failed one, never a stored one.
+TEST_F(PlatformStore, FlushCountsTheWriteBackOfTheWritableFolder) {
+    int writeBacks = 0;
+    bool copyHolds = true;
+    engine::FileUtils::getInstance()->setWriteBackHook([&] {
+        ++writeBacks;
+        return copyHolds;
+    });
+    KeyValueStore* store = reopen();
+    store->setIntegerForKey("grade", 1);
+    EXPECT_TRUE(store->flush());
+    copyHolds = false;
+    store->setIntegerForKey("grade", 2);
+    EXPECT_FALSE(store->flush());
+    EXPECT_EQ(writeBacks, 2);
+    engine::FileUtils::getInstance()->setWriteBackHook(nullptr);
+    EXPECT_EQ(reopen()->getIntegerForKey("grade"), 2) << "the file itself holds the write";
 }
 
 TEST_F(PlatformStore, UnwrittenKeysGiveTheirDefaults) {

@@ -290,8 +290,12 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& na
         return false;
     }
     if (!syncFolder(folder)) return fail("sync folder");
-    return true;
+    return !isInWritableFolder(target) || writeBack();
 }
+
+void FileUtils::setWriteBackHook(std::function<bool()> hook) { writeBackHook_ = std::move(hook); }
+
+bool FileUtils::writeBack() const { return !writeBackHook_ || writeBackHook_(); }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
     const std::string path = fullPathForFilename(name);

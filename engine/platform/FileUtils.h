@@ -5,6 +5,7 @@
 // folders are listed once (again after the search list changes) and names
 // looked up in memory; the writable folder is checked on every read, as
 // downloads land there.
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -53,6 +54,15 @@ public:
     // fsync of the folder. A bare name goes to the writable folder.
     bool writeStringToFile(const std::string& data, const std::string& name) const;
 
+    // Where the platform keeps the writable folder somewhere else as well (the
+    // web build copies it to the browser's storage), `hook` hears of every
+    // finished write there and of every store flush, starts the copy, and
+    // answers false when the copy cannot be trusted. Empty: nothing to copy.
+    void setWriteBackHook(std::function<bool()> hook);
+    // The hook's answer (true without one); writeStringToFile and the store's
+    // flush count it as part of their own.
+    bool writeBack() const;
+
     // XML property-list dictionary; an empty map when missing or malformed.
     ValueMap getValueMapFromFile(const std::string& name) const;
     bool writeValueMapToFile(const ValueMap& dict, const std::string& name) const;
@@ -67,6 +77,7 @@ private:
     // Bare file name -> path in the first asset folder that holds it.
     mutable std::unordered_map<std::string, std::string> assetIndex_;
     mutable bool indexed_ = false;
+    std::function<bool()> writeBackHook_;
     // The writable folder whose stale temporaries were removed already.
     mutable std::string tidiedFolder_;
 };

@@ -469,7 +469,9 @@ struct KeyValueStore::Impl {
             failureLogged = true;
             logWrite(LogPriority::Warn, "store flush failed: " + lastError);
         }
-        return landed && durable;
+        // Where the platform also copies the writable folder elsewhere (the
+        // web build), the flush counts only once that copy can be trusted.
+        return landed && durable && FileUtils::getInstance()->writeBack();
     }
 };
 

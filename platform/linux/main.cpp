@@ -16,6 +16,7 @@
 #include "DemoScene.h"
 #include "DesktopApp.h"
 #include "DesktopJavaSide.h"
+#include "DesktopLinks.h"
 #include "Util/UtilSeedClock.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
         app = std::make_unique<DemoApplication>();
     } else {
         // A script that taps a share button must not open the player's browser.
-        registerDesktopJavaSide(options.script.empty());
+        registerDesktopJavaSide(options.script.empty() ? LinkOpener(openWithDesktopOpener) : nullptr);
         auto game = std::make_unique<AppDelegate>();
         if (downloadStages) game->startWithStageDownloader(stageService);
         app = std::move(game);

@@ -1,19 +1,13 @@
 #include "DesktopJavaSide.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cctype>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "Ads/nend/NendNativeAd.h"
 #include "Util/JavaClasses.h"
 #include "engine/base/Log.h"
 #include "engine/platform/JavaBridge.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,28 +39,18 @@ std::string urlEncode(const std::string& value) {
     return out;
 }
 
-// Opens `url` with the desktop's opener; arguments go straight to exec, no shell.
-// `noOpenerLine` is logged when the desktop has no opener.
-bool& linksOpen() {
-    static bool open = true;
-    return open;
+LinkOpener& linkOpener() {
+    static LinkOpener opener;
+    return opener;
 }
 
-void openInBrowser(const std::string& url, const std::string& noOpenerLine) {
-    if (!linksOpen()) {
+// Shows `url` through the platform's opener; `failedLine` is logged when it cannot.
+void showPage(const std::string& url, const std::string& failedLine) {
+    if (!linkOpener()) {
         logLine("not opened in a scripted run: " + url);
         return;
     }
-    pid_t pid = 0;
-    char opener[] = "xdg-open";
-    std::string address = url;
-    char* argv[] = {opener, address.data(), nullptr};
-    if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) {
-        logLine(noOpenerLine);
-        return;
-    }
-    // Reaped off the main thread so the frame loop never waits on the opener.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    if (!linkOpener()(url)) logLine(failedLine);
 }
 
 DesktopAdState& adState() {
@@ -89,8 +73,8 @@ void registerLogged(const char* className, const char* label, const char* method
 
 }  // namespace
 
-void registerDesktopJavaSide(bool openLinks) {
-    linksOpen() = openLinks;
+void registerDesktopJavaSide(LinkOpener openLink) {
+    linkOpener() = std::move(openLink);
     const char* s = "(Ljava/lang/String;)V";
     const char* none = "()V";
     for (const char* method : {"initBanner", "initRectangle", "initInterstitial"}) {
@@ -136,9 +120,9 @@ void registerDesktopJavaSide(bool openLinks) {
         JavaClasses::kShare, "twitter", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
         [](const Arguments& arguments) {
             logLine("Share.twitter " + text(arguments, 1));
-            openInBrowser("https://twitter.com/intent/tweet?text=" + urlEncode(text(arguments, 0)) +
-                          "&url=" + urlEncode(text(arguments, 2)),
-                          "Share: no xdg-open to show the post page");
+            showPage("https://twitter.com/intent/tweet?text=" + urlEncode(text(arguments, 0)) +
+                         "&url=" + urlEncode(text(arguments, 2)),
+                     "Share: the post page could not be opened");
         });
 
     // The native-ad module's tap on a filled ad (a local ad file on desktop).
@@ -146,7 +130,7 @@ void registerDesktopJavaSide(bool openLinks) {
         nend_module::kJavaClass, nend_module::kJavaOpenLink, nend_module::kJavaOpenLinkSignature,
         [](const Arguments& arguments) {
             logLine("NendNativeAd.openLink " + text(arguments, 0));
-            openInBrowser(text(arguments, 0), "NendNativeAd: no xdg-open to show the ad");
+            showPage(text(arguments, 0), "NendNativeAd: the ad's page could not be opened");
         });
 }
 

@@ -6,8 +6,14 @@
 // Implemented: every method the game calls; ads and analytics become log
 // lines, a share or a tapped native ad opens its page in the user's browser.
 // Not: real ads.
-// `openLinks` false (a scripted run) logs the pages a share or an ad would open instead of opening them.
-void registerDesktopJavaSide(bool openLinks);
+#include <functional>
+#include <string>
+
+// Shows a page outside the game (the desktop's opener, a new browser tab);
+// false when it could not.
+using LinkOpener = std::function<bool(const std::string& url)>;
+// `openLink` empty (a scripted run) logs the pages a share or an ad would open instead of opening them.
+void registerDesktopJavaSide(LinkOpener openLink);
 
 // Where the ads of a phone would stand now, as the game's calls left them.
 struct DesktopAdState {

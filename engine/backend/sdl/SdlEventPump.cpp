@@ -111,7 +111,11 @@ void SdlEventPump::handleKey(const SDL_KeyboardEvent& event) {
     const bool moves = *key == KeyCode::Up || *key == KeyCode::Down || *key == KeyCode::PageUp ||
                        *key == KeyCode::PageDown;
     if (event.repeat && !moves) return;
-    Director::getInstance()->queueKey(*key);
+    if (options_.deliverKey) {
+        options_.deliverKey(*key);
+    } else {
+        Director::getInstance()->queueKey(*key);
+    }
 }
 
 void SdlEventPump::handleWheel(const SDL_MouseWheelEvent& event) {
@@ -159,7 +163,12 @@ Vec2 SdlEventPump::windowToPixels(int x, int y) const {
 void SdlEventPump::touch(TouchPhase phase, Vec2 pixels) {
     lastPixels_ = pixels;
     Director* director = Director::getInstance();
-    director->queueTouch(phase, 0, director->convertScreenToDesign(pixels));
+    const Vec2 designPoint = director->convertScreenToDesign(pixels);
+    if (options_.deliverTouch) {
+        options_.deliverTouch(phase, designPoint);
+    } else {
+        director->queueTouch(phase, 0, designPoint);
+    }
 }
 
 std::optional<KeyCode> gameKeyFor(SDL_Keycode key) {

@@ -28,6 +28,9 @@ struct SdlEventPumpOptions {
     std::function<void(int& width, int& height)> drawableSize;
     // A key the platform acts on itself (fullscreen, a screenshot); true when it took the key.
     std::function<bool(const SDL_KeyboardEvent&)> platformKey;
+    // Where touches (design units) and game keys go; the director's queues when unset.
+    std::function<void(TouchPhase phase, Vec2 designPoint)> deliverTouch;
+    std::function<void(KeyCode key)> deliverKey;
 };
 
 class SdlEventPump {
