@@ -10,13 +10,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThreadQueue.h"
@@ -129,6 +132,10 @@ struct Transfer {
 };
 
 bool ownerGone(const HttpRequest& request) { return request.hasOwner && request.owner.expired(); }
+
+// The transports whose library is loaded, for the exit handler.
+std::mutex g_loadedMutex;
+std::vector<CurlHttpTransport*> g_loaded;
 
 }  // namespace
 
@@ -254,12 +261,34 @@ CurlHttpTransport::CurlHttpTransport(std::string library) : impl_(std::make_uniq
 
 CurlHttpTransport::~CurlHttpTransport() {
     finish();
-    if (impl_->loaded) impl_->api.global_cleanup();
+    std::lock_guard lock(g_loadedMutex);
+    const auto found = std::find(g_loaded.begin(), g_loaded.end(), this);
+    if (found == g_loaded.end()) return;
+    g_loaded.erase(found);
+    impl_->api.global_cleanup();
+}
+
+void CurlHttpTransport::stopAllAtExit() {
+    std::lock_guard lock(g_loadedMutex);
+    for (CurlHttpTransport* transport : g_loaded) {
+        transport->finish();
+        transport->impl_->api.global_cleanup();
+    }
+    g_loaded.clear();
 }
 
 void CurlHttpTransport::start(HttpRequest request, const std::string& cookieFile,
                               std::function<void(HttpResponse)> complete) {
-    if (!impl_->loaded && impl_->loadError.empty()) impl_->loaded = loadCurl(impl_->library, impl_->api, impl_->loadError);
+    if (!impl_->loaded && impl_->loadError.empty() && loadCurl(impl_->library, impl_->api, impl_->loadError)) {
+        impl_->loaded = true;
+        // Registered after the library set up its TLS library, whose own exit
+        // handler then runs after this one: a worker alive at exit would
+        // otherwise clean its handle up with TLS already gone.
+        static const bool registered = std::atexit(stopAllAtExit) == 0;
+        (void)registered;
+        std::lock_guard lock(g_loadedMutex);
+        g_loaded.push_back(this);
+    }
     if (!impl_->loaded) {
         logWrite(LogPriority::Warn, "http request failed: " + impl_->loadError);
         HttpResponse response;

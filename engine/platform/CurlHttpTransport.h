@@ -21,6 +21,10 @@ public:
     void finish() override;
 
 private:
+    // At exit, before the TLS library under libcurl cleans itself up: stops
+    // every worker and cleans libcurl up while both still work.
+    static void stopAllAtExit();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
