@@ -2,7 +2,8 @@
 // every Google Benchmark case of bench/. `--scene NAME [--frames N]` only runs
 // N frames (600 by default) of one render scene, for valgrind
 // --tool=callgrind (the table runs itself that way; see render_bench.cpp).
-// `--startup [PAIRS]` prints only the start-up comparison.
+// `--startup [PAIRS]` prints only the start-up comparison, `--session-table`
+// only the whole-session figures (frame times, memory, the list's draws).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "AppDelegate.h"
 #include "bench/game_scenes.h"
 #include "bench/render_bench.h"
+#include "bench/session_bench.h"
 #include "bench/startup_bench.h"
 
 namespace {
@@ -33,6 +35,11 @@ int main(int argc, char** argv) {
     engine::setAppIdentity(AppDelegate::identity());
     if (const int code = bench::runGameSceneMode(argc, argv); code >= 0) return code;
     if (const int code = bench::runStartupMode(argc, argv); code >= 0) return code;
+    if (const int code = bench::runFrameTimeMode(argc, argv); code >= 0) return code;
+    if (argc >= 2 && std::strcmp(argv[1], "--session-table") == 0) {
+        bench::printSessionTable(std::filesystem::read_symlink("/proc/self/exe").string());
+        return 0;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--scene") == 0) {
         const int frames = (argc >= 5 && std::strcmp(argv[3], "--frames") == 0) ? std::atoi(argv[4]) : 600;
         return runSceneOnly(argv[2], frames);
@@ -43,6 +50,7 @@ int main(int argc, char** argv) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     bench::printRenderTable(self, 5, 240);
     bench::printGameSceneTable(self);
+    bench::printSessionTable(self);
     bench::printStartupComparison(bench::kDefaultStartupPairs);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include <sys/resource.h>
+
 #include "Ads/TrapRectangleAdModal.h"
 #include "AppDelegate.h"
 #include "Manager/ContrioDataManager.h"
@@ -33,6 +35,7 @@
 #include "Util/GoogleAnalytics.h"
 #include "Util/JavaClasses.h"
 #include "engine/app/Scheduler.h"
+#include "engine/backend/sdl/SdlGLSurface.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
@@ -155,7 +158,18 @@ bool Autoplay::setUp() {
         if (priority >= engine::LogPriority::Warn) warnings_.emplace_back(message);
     });
     app_ = std::make_unique<engine::HeadlessApp>();
+    if (options_.gl) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        const engine::Size design = AppDelegate::identity().designSize;
+        auto renderer = engine::createOffscreenGLRenderer(int(design.width), int(design.height));
+        if (!renderer) {
+            std::fprintf(stderr, "contrio_autoplay: no GL ES 2 device to draw on\n");
+            return false;
+        }
+        engine::Director::getInstance()->setRenderer(std::move(renderer));
+    }
     driver_ = std::make_unique<Driver>(*app_);
+    driver_->setAfterFrame([this] { measureListFrame(); });
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setAssetRoot(options_.resources);
     if (!options_.profile.empty()) {
@@ -739,6 +753,10 @@ bool Autoplay::playRun(const Run& run) {
     row.taps += driver_->taps() - tapsBefore;
     lastStage_ = run.stage;
     ++runsPlayed_;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    row.peakKb = usage.ru_maxrss;
+    if (runsPlayed_ == 1) firstRunPeakKb_ = usage.ru_maxrss;
     checkAnalytics(run.stage);
     if (options_.diskFull) probeWrites(run.stage);
     if (ok && journal_ && !options_.diskFull) {
@@ -829,9 +847,20 @@ bool Autoplay::walk() {
     return true;
 }
 
+void Autoplay::measureListFrame() {
+    engine::Scene* screen = Driver::screen();
+    auto* list = engine::childOfType<SelectContrioScene>(screen);
+    if (list != listDraws_.shown && list) ++listDraws_.visits;
+    listDraws_.shown = list;
+    if (!list || engine::childOfType<ContrioDetailModal>(list)) return;
+    const unsigned draws = engine::Director::getInstance()->getRenderer()->getStats().drawCalls;
+    listDraws_.most = std::max(listDraws_.most, draws);
+    if (listDraws_.visits == 1) listDraws_.firstVisitMost = std::max(listDraws_.firstVisitMost, draws);
+}
+
 void Autoplay::printTable(double wallSeconds) {
-    std::printf("%-5s %-7s %-10s %-10s %6s %9s %s\n", "stage", "endings", "over:line", "over:LIFE", "taps", "game s",
-                "faults");
+    std::printf("%-5s %-7s %-10s %-10s %6s %9s %8s %s\n", "stage", "endings", "over:line", "over:LIFE", "taps",
+                "game s", "peak MiB", "faults");
     int faults = static_cast<int>(walkFaults_.size()), taps = 0;
     double gameTime = 0;
     for (int id : Const::kPlayOrder) {
@@ -839,15 +868,18 @@ void Autoplay::printTable(double wallSeconds) {
         std::string endings;
         for (ContrioGrade grade : kGrades) endings += row.endings.count(grade) ? upper(grade) : "-";
         auto over = [](bool exists, bool reached) { return !exists ? "none" : reached ? "yes" : "no"; };
-        std::printf("%-5d %-7s %-10s %-10s %6d %9.1f %zu\n", id, endings.c_str(),
+        std::printf("%-5d %-7s %-10s %-10s %6d %9.1f %8.1f %zu\n", id, endings.c_str(),
                     over(row.hasGameOverLine, row.gameOverByLine), over(row.hasLifeOut, row.gameOverByLife), row.taps,
-                    row.gameTime, row.faults.size());
+                    row.gameTime, double(row.peakKb) / 1024.0, row.faults.size());
         faults += static_cast<int>(row.faults.size());
         taps += row.taps;
         gameTime += row.gameTime;
     }
     std::printf("runs %d, presents %d of %d, taps %d, game time %.1f s, wall time %.2f s, faults %d\n", runsPlayed_,
                 model_.presentCount(), 3 * Const::kContrioCount, taps, gameTime, wallSeconds, faults);
+    std::printf("peak resident: %.1f MiB after the first run\n", double(firstRunPeakKb_) / 1024.0);
+    std::printf("stage list: at most %u draws a frame over %d visits, %u on the first\n", listDraws_.most,
+                listDraws_.visits, listDraws_.firstVisitMost);
     if (options_.diskFull) {
         std::printf(
             "results not stored: %d, said stored: %d; write probes %d: flush said stored %d, landed %d; file "

@@ -29,6 +29,7 @@ struct Options {
     bool checkOnly = false;  // check the profile against its journal and stop
     bool phases = false;     // print a line at every screen the walk reaches
     bool diskFull = false;   // writes are expected to fail: check they say so
+    bool gl = false;         // draw on the GL device (in an offscreen window) instead of the null one
 };
 
 // One stage's figures for the table.
@@ -40,6 +41,7 @@ struct StageRow {
     bool hasLifeOut = false;
     int taps = 0;
     double gameTime = 0;
+    long peakKb = 0;  // peak resident size of the process when the stage's last run ended
     std::vector<std::string> faults;
 };
 
@@ -93,6 +95,8 @@ private:
     void fault(int stage, const std::string& text);
     void phase(const char* name, int stage = -1);
     void printTable(double wallSeconds);
+    // Counts the draws of a frame that shows the stage list alone.
+    void measureListFrame();
     std::string writableFolder() const;
 
     Options options_;
@@ -108,6 +112,14 @@ private:
     Place place_ = Place::Title;
     int lastStage_ = -1;
     int runsPlayed_ = 0;
+    long firstRunPeakKb_ = 0;
+
+    // The most draws of a frame of the stage list alone: on the first visit, and over all visits.
+    struct {
+        const void* shown = nullptr;
+        int visits = 0;
+        unsigned firstVisitMost = 0, most = 0;
+    } listDraws_;
 
     // Analytics: what the walk expects, and how far the record was compared.
     std::vector<std::string> expectedReports_;

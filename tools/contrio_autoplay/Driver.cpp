@@ -15,6 +15,7 @@ constexpr int kDragRestFrames = 10;
 void Driver::frame() {
     app_.step(kFrame);
     gameTime_ += kFrame;
+    if (afterFrame_) afterFrame_();
 }
 
 void Driver::tap(engine::Vec2 point) {

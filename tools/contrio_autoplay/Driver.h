@@ -21,6 +21,8 @@ public:
 
     // One frame of game time.
     void frame();
+    // Called after every frame() (the walk's own measurements); none by default.
+    void setAfterFrame(std::function<void()> afterFrame) { afterFrame_ = std::move(afterFrame); }
     // A touch that begins and ends at `point` (design units).
     void tap(engine::Vec2 point);
     // A slow drag from `from` to `to` that leaves no glide behind.
@@ -50,6 +52,7 @@ public:
 
 private:
     engine::HeadlessApp& app_;
+    std::function<void()> afterFrame_;
     double gameTime_ = 0;
     int taps_ = 0;
 };

@@ -14,7 +14,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: contrio_autoplay [--resources DIR] [--profile DIR [--journal FILE] [--check-only] [--disk-full]]\n"
-        "                        [--runs N] [--most-presents N] [--phases]\n"
+        "                        [--runs N] [--most-presents N] [--phases] [--gl]\n"
         "  --resources   the asset folder whose stages are played (default: the source tree's Resources)\n"
         "  --profile     keep progress in DIR (writable folder and store) and go on from what it holds;\n"
         "                at start the stored progress is checked against the journal of what was written\n"
@@ -23,7 +23,8 @@ void usage() {
         "  --disk-full   writes are expected to fail: check that each failure is reported\n"
         "  --runs        stop after N runs\n"
         "  --most-presents  stop before a run that would win more than N presents\n"
-        "  --phases      print a line at each screen reached (for the soak script)\n");
+        "  --phases      print a line at each screen reached (for the soak script)\n"
+        "  --gl          draw every frame on the GL ES device in an offscreen window (SDL_VIDEODRIVER=offscreen)\n");
 }
 
 // A whole number of at least 0, or nothing.
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
             options.diskFull = true;
         } else if (arg == "--phases") {
             options.phases = true;
+        } else if (arg == "--gl") {
+            options.gl = true;
         } else {
             usage();
             return arg == "--help" || arg == "-h" ? 0 : 2;
