@@ -10,7 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr unsigned kNotDrawn = ~0u;
+bool byNodeThenArrival(const auto& a, const auto& b) {
+    return a.node != b.node ? std::less<const Node*>()(a.node, b.node) : a.order < b.order;
+}
 
 }  // namespace
 
@@ -36,6 +38,8 @@ void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener,
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
     listeners_.emplace_back(listener);
+    const ByNode entry{node, listener->order_, listener};
+    byNode_.insert(std::upper_bound(byNode_.begin(), byNode_.end(), entry, byNodeThenArrival<ByNode, ByNode>), entry);
 }
 
 void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int priority) {
@@ -53,6 +57,7 @@ void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int 
 void EventDispatcher::removeListener(TouchListener* listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
+    std::erase_if(byNode_, [&](const ByNode& entry) { return entry.listener == listener; });
     for (Claim& claim : claims_)
         std::erase_if(claim.claimants, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
     // Last: this may release the listener.
@@ -69,6 +74,7 @@ void EventDispatcher::removeListenersForTarget(Node* node) {
 void EventDispatcher::removeAllListeners() {
     auto all = std::move(listeners_);
     listeners_.clear();
+    byNode_.clear();
     for (auto& listener : all) listener->registered_ = false;
     for (Claim& claim : claims_) claim.end();
 }
@@ -154,47 +160,33 @@ bool EventDispatcher::isLive(const TouchListener& listener) const {
     return scene_ && listener.node_->isRunning() && listener.node_->getScene() == scene_;
 }
 
-void EventDispatcher::numberInDrawingOrder(const Node* node, unsigned& next) {
-    // Children below 0 first, then the node itself, then the other children (as Node::visit draws them).
+void EventDispatcher::appendFrontToBack(const Node* node) {
+    // Node::visit draws children below 0, the node, then the others: walked backwards.
     const auto& children = node->getChildren();
-    std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawingOrder(children[i], next);
-    const unsigned order = next++;
-    auto [first, last] = std::equal_range(sceneGraph_.begin(), sceneGraph_.end(), node,
-                                          [](const auto& a, const auto& b) { return nodeOf(a) < nodeOf(b); });
-    for (auto it = first; it != last; ++it) it->order = order;
-    for (; i < children.size(); ++i) numberInDrawingOrder(children[i], next);
+    std::size_t i = children.size();
+    for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i) appendFrontToBack(children[i - 1]);
+    const ByNode key{node, 0, nullptr};
+    for (auto it = std::lower_bound(byNode_.begin(), byNode_.end(), key, byNodeThenArrival<ByNode, ByNode>);
+         it != byNode_.end() && it->node == node; ++it) {
+        inOrder_.emplace_back(it->listener);
+    }
+    for (; i > 0; --i) appendFrontToBack(children[i - 1]);
 }
 
 void EventDispatcher::orderListeners() {
     // Buffers kept between touches: ordering allocates nothing once warm.
     inOrder_.clear();
-    sceneGraph_.clear();
     fixed_.clear();
-    for (const auto& listener : listeners_) {
-        if (listener->node_) {
-            sceneGraph_.push_back({kNotDrawn, listener.get()});
-        } else {
-            fixed_.push_back(listener.get());
-        }
-    }
-    std::sort(sceneGraph_.begin(), sceneGraph_.end(),
-              [](const Ranked& a, const Ranked& b) { return nodeOf(a) < nodeOf(b); });
-    unsigned next = 0;
-    if (scene_) numberInDrawingOrder(scene_, next);
-    // Front-most first; several listeners of one node in the order they came.
-    std::sort(sceneGraph_.begin(), sceneGraph_.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.order != b.order) return a.order != kNotDrawn && (b.order == kNotDrawn || a.order > b.order);
-        return a.listener->order_ < b.listener->order_;
-    });
+    for (const auto& listener : listeners_)
+        if (!listener->node_) fixed_.push_back(listener.get());
     std::sort(fixed_.begin(), fixed_.end(), [](const TouchListener* a, const TouchListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
         return a->order_ < b->order_;
     });
     auto firstAfter = std::find_if(fixed_.begin(), fixed_.end(), [](const TouchListener* l) { return l->fixedPriority_ >= 0; });
     for (auto it = fixed_.begin(); it != firstAfter; ++it) inOrder_.emplace_back(*it);
-    for (const Ranked& ranked : sceneGraph_)
-        if (ranked.order != kNotDrawn) inOrder_.emplace_back(ranked.listener);
+    // Only listeners whose node is in the scene are reached; the walk sorts nothing.
+    if (scene_ && !byNode_.empty()) appendFrontToBack(scene_);
     for (auto it = firstAfter; it != fixed_.end(); ++it) inOrder_.emplace_back(*it);
 }
 

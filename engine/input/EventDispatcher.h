@@ -100,20 +100,21 @@ private:
         std::vector<RefPtr<TouchListener>> claimants;
         void end();
     };
-    // A scene-graph listener with the drawing order of its node.
-    struct Ranked {
+    // Scene-graph listeners by node, then arrival: kept so as they come and go,
+    // so a touch finds a node's listeners without sorting anything.
+    struct ByNode {
+        const Node* node;
         unsigned order;
         TouchListener* listener;
     };
-    static const Node* nodeOf(const Ranked& ranked) { return ranked.listener->node_; }
-    static const Node* nodeOf(const Node* node) { return node; }
 
     Claim* findClaim(int touchId);
     const Claim* findClaim(int touchId) const;
     Claim& openClaim(const Touch& touch);
     // Fills inOrder_ with the listeners in the order a touch reaches them.
     void orderListeners();
-    void numberInDrawingOrder(const Node* node, unsigned& next);
+    // Appends the listeners of `node`'s subtree, front-most first (the reverse of drawing order).
+    void appendFrontToBack(const Node* node);
     bool isLive(const TouchListener& listener) const;
     static bool isAncestor(const Node* ancestor, const Node* node);
     bool stillClaims(int touchId, const TouchListener* listener) const;
@@ -128,7 +129,7 @@ private:
     std::vector<RefPtr<TouchListener>> inOrder_;
     std::vector<RefPtr<TouchListener>> delivering_;
     std::vector<RefPtr<TouchListener>> losers_;
-    std::vector<Ranked> sceneGraph_;
+    std::vector<ByNode> byNode_;
     std::vector<TouchListener*> fixed_;
 };
 
