@@ -9,6 +9,7 @@
 #include "engine/base/MainThreadQueue.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -118,6 +119,7 @@ void Director::swapScene() {
         runningScene_ = in;
         eventDispatcher_->setScene(in.get());
         in->onEnterTransitionDidFinish();
+        screenLeft_ = true;
         return;
     }
     if (!nextScene_) return;
@@ -136,6 +138,7 @@ void Director::swapScene() {
         old->onExitTransitionDidStart();
         old->onExit();
         old->cleanup();
+        screenLeft_ = true;
     }  // the old scene goes before the new one enters, so both are never held at once
     runningScene_ = next;
     eventDispatcher_->setScene(next.get());
@@ -213,6 +216,11 @@ void Director::mainLoop(float dt) {
     swapScene();
     drawFrame();
     AutoreleasePool::drain();
+    if (screenLeft_) {
+        // The screen that went is freed by now: what only it showed is unused.
+        screenLeft_ = false;
+        TextureCache::getInstance()->evictUnused();
+    }
     ++totalFrames_;
 }
 
@@ -251,6 +259,7 @@ void Director::purge() {
     animating_ = true;
     endRequested_ = false;
     totalFrames_ = 0;
+    screenLeft_ = false;
     totalGameTime_ = 0.0;
 }
 

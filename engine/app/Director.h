@@ -147,6 +147,8 @@ private:
     double totalGameTime_ = 0.0;
 
     RefPtr<Scene> runningScene_;
+    // A screen went this frame: its pictures may be evicted once it is freed.
+    bool screenLeft_ = false;
     RefPtr<Scene> nextScene_;
     std::vector<QueuedTouch> queuedTouches_;
     std::vector<KeyCode> queuedKeys_;

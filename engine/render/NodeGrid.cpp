@@ -44,6 +44,28 @@ void NodeGrid::setGridOffsets(const Size& gridSize, const std::vector<Vec2>& off
 
 void NodeGrid::clearGrid() { active_ = false; }
 
+RenderTexture& NodeGrid::fitTarget(Renderer& renderer, const AffineTransform& world, const Rect& box) {
+    // Capture at the resolution the grid is shown at.
+    const float worldScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
+    float pixelScale = std::max(worldScale * renderer.getFrameScale(), 0.01f);
+    pixelScale = std::min(pixelScale, kMaxTargetPixels / std::max(box.size.width, box.size.height));
+    if (!target_) {
+        target_ = RenderTexture::create(box.size.width, box.size.height, pixelScale);
+    } else {
+        target_->resize(box.size.width, box.size.height, pixelScale);
+    }
+    return *target_;
+}
+
+void NodeGrid::onEnter() {
+    Node::onEnter();
+    Renderer* renderer = Renderer::current();
+    const Rect box = getGridRect();
+    if (!renderer || box.size.width <= 0 || box.size.height <= 0) return;
+    // From the renderer's pool when a grid of this size was shown before.
+    fitTarget(*renderer, getNodeToWorldTransform(), box).prepareTarget(*renderer);
+}
+
 Rect NodeGrid::getGridRect() const {
     if (hasGridRect_) return gridRect_;
     bool any = contentSize_.width > 0 && contentSize_.height > 0;
@@ -70,18 +92,8 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
         return;
     }
     const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-
-    // Capture at the resolution the grid is shown at.
-    const float worldScale = std::max(std::hypot(world.a, world.b), std::hypot(world.c, world.d));
-    float pixelScale = std::max(worldScale * renderer.getFrameScale(), 0.01f);
-    pixelScale = std::min(pixelScale, kMaxTargetPixels / std::max(box.size.width, box.size.height));
-    if (!target_) {
-        target_ = RenderTexture::create(box.size.width, box.size.height, pixelScale);
-    } else {
-        target_->resize(box.size.width, box.size.height, pixelScale);
-    }
     // Children that draw as they did last frame leave the captured picture as it is.
-    renderer.beginCapture(*target_, lastCapture_);
+    renderer.beginCapture(fitTarget(renderer, world, box), lastCapture_);
     sortChildrenIfNeeded();
     const AffineTransform toBox{1, 0, 0, 1, -box.origin.x, -box.origin.y};
     for (Node* child : children_) child->visit(renderer, toBox);

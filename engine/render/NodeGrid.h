@@ -29,10 +29,14 @@ public:
     Rect getGridRect() const;
 
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
+    // Makes the capture's target as the grid joins the scene, so its first warped frame does not.
+    void onEnter() override;
 
 protected:
     NodeGrid() = default;
     ~NodeGrid() override;
+    // The target sized for capturing `box` under `world` on `renderer`.
+    RenderTexture& fitTarget(Renderer& renderer, const AffineTransform& world, const Rect& box);
 
     Size gridSize_;
     std::vector<Vec2> offsets_;

@@ -25,7 +25,9 @@ RenderTexture::~RenderTexture() {
 void RenderTexture::releaseTarget() {
     Renderer* renderer = Renderer::current();
     if (target_ != 0 && renderer && renderer->getSerial() == targetSerial_) {
-        renderer->getDevice().destroyTarget(target_);
+        // The texture goes back with its framebuffer, for the next target of this size.
+        renderer->recycleTarget({targetTexture_, target_}, texture_->getPixelsWide(), texture_->getPixelsHigh());
+        if (texture_->handle_ == targetTexture_) texture_->handle_ = 0;
     }
     target_ = 0;
     targetSerial_ = 0;
@@ -47,11 +49,17 @@ void RenderTexture::resize(float width, float height, float pixelScale) {
 }
 
 DeviceTarget RenderTexture::prepareTarget(Renderer& renderer) {
-    const DeviceTexture texture = texture_->prepare(renderer);
-    if (target_ == 0 || targetSerial_ != renderer.getSerial() || targetTexture_ != texture) {
-        target_ = renderer.getDevice().createTarget(texture, texture_->getPixelsWide(), texture_->getPixelsHigh());
+    if (target_ == 0 || targetSerial_ != renderer.getSerial() || texture_->handle_ != targetTexture_ ||
+        texture_->rendererSerial_ != targetSerial_) {
+        // A target from an earlier renderer died with its device.
+        if (targetSerial_ == renderer.getSerial()) releaseTarget();
+        const Renderer::PooledTarget pooled = renderer.acquireTarget(texture_->getPixelsWide(), texture_->getPixelsHigh());
+        texture_->releaseDeviceTexture();
+        texture_->handle_ = pooled.texture;
+        texture_->rendererSerial_ = renderer.getSerial();
+        target_ = pooled.target;
         targetSerial_ = renderer.getSerial();
-        targetTexture_ = texture;
+        targetTexture_ = pooled.texture;
     }
     return target_;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
@@ -65,7 +66,79 @@ Renderer::~Renderer() {
         white_->release();
         white_ = nullptr;
     }
+    for (const Recycled& entry : recycled_) destroyRecycled(entry);
     if (g_current == this) g_current = nullptr;
+}
+
+bool Renderer::takeRecycled(int width, int height, PixelFormat format, bool linear, bool isTarget, Recycled& found) {
+    // Newest first: it is the likeliest to be warm in the driver's caches.
+    for (auto it = recycled_.rbegin(); it != recycled_.rend(); ++it) {
+        if (it->width != width || it->height != height || it->format != format || it->linear != linear ||
+            (it->target != 0) != isTarget) {
+            continue;
+        }
+        found = *it;
+        recycledBytes_ -= it->bytes;
+        recycled_.erase(std::next(it).base());
+        return true;
+    }
+    return false;
+}
+
+void Renderer::keepRecycled(const Recycled& entry) {
+    recycled_.push_back(entry);
+    recycledBytes_ += entry.bytes;
+    while (recycledBytes_ > recycleBudget_ && !recycled_.empty()) {
+        destroyRecycled(recycled_.front());
+        recycledBytes_ -= recycled_.front().bytes;
+        recycled_.erase(recycled_.begin());
+    }
+}
+
+void Renderer::destroyRecycled(const Recycled& entry) {
+    if (entry.target != 0) device_->destroyTarget(entry.target);
+    device_->destroyTexture(entry.texture);
+}
+
+void Renderer::setRecycleBudget(std::size_t bytes) {
+    recycleBudget_ = bytes;
+    while (recycledBytes_ > recycleBudget_ && !recycled_.empty()) {
+        destroyRecycled(recycled_.front());
+        recycledBytes_ -= recycled_.front().bytes;
+        recycled_.erase(recycled_.begin());
+    }
+}
+
+DeviceTexture Renderer::acquireTexture(int width, int height, PixelFormat format, bool linearFilter,
+                                       const uint8_t* pixels) {
+    Recycled kept;
+    if (!takeRecycled(width, height, format, linearFilter, false, kept)) {
+        return device_->createTexture(width, height, format, pixels, linearFilter);
+    }
+    if (pixels) device_->updateTexture(kept.texture, format, 0, 0, width, height, pixels);
+    return kept.texture;
+}
+
+void Renderer::recycleTexture(DeviceTexture texture, int width, int height, PixelFormat format, bool linearFilter) {
+    if (texture == 0) return;
+    keepRecycled({width, height, format, linearFilter, texture, 0,
+                  std::size_t(width) * height * bytesPerPixel(format)});
+}
+
+Renderer::PooledTarget Renderer::acquireTarget(int width, int height) {
+    Recycled kept;
+    if (takeRecycled(width, height, PixelFormat::RGBA8, true, true, kept)) return {kept.texture, kept.target};
+    PooledTarget made;
+    made.texture = device_->createTexture(width, height, PixelFormat::RGBA8, nullptr, true);
+    made.target = device_->createTarget(made.texture, width, height);
+    return made;
+}
+
+void Renderer::recycleTarget(const PooledTarget& target, int width, int height) {
+    if (target.texture == 0 || target.target == 0) return;
+    // Colour and stencil, four bytes a pixel each.
+    keepRecycled({width, height, PixelFormat::RGBA8, true, target.texture, target.target,
+                  std::size_t(width) * height * 8});
 }
 
 Renderer* Renderer::current() { return g_current; }
@@ -85,6 +158,8 @@ Texture2D* Renderer::getWhiteTexture() {
 void Renderer::beginFrame(const Size& designSize) {
     batchVertices_.clear();
     batchIndices_.clear();
+    anyOrderUsed_ = 0;
+    anyOrderLevel_ = 0;
     stats_ = RenderStats{};
     stats_.glyphsRasterised = pendingGlyphs_;
     pendingGlyphs_ = 0;
@@ -204,7 +279,7 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
-    if (batchIndices_.empty() && vertexCount >= kDirectMeshVertices && !top().recording) {
+    if (batchIndices_.empty() && vertexCount >= kDirectMeshVertices && !top().recording && !inAnyOrder()) {
         // A large mesh opening its batch (a grid showing its capture) goes to
         // the device from the caller's memory instead of being copied first.
         device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
@@ -279,6 +354,10 @@ void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, cons
 
 void Renderer::flush() {
     if (batchIndices_.empty()) return;
+    if (inAnyOrder()) {
+        stashAnyOrder();
+        return;
+    }
     if (CaptureRecord* record = top().recording) {
         record->commands.push_back({batchState_, batchTexture_, batchTexture_ ? batchTexture_->getRevision() : 0,
                                     record->vertices.size(), batchVertices_.size(), record->indices.size(),
@@ -294,6 +373,78 @@ void Renderer::flush() {
     countDraw(batchState_);
     batchVertices_.clear();
     batchIndices_.clear();
+}
+
+void Renderer::keepStencilOrder() {
+    // The stencil's contents depend on the order of what draws into it.
+    if (!inAnyOrder()) return;
+    flush();
+    sendAnyOrder();
+}
+
+void Renderer::beginAnyOrder() {
+    if (anyOrderLevel_++ > 0) return;
+    // The pending batch becomes the first group: what joins it still draws after what it holds.
+    anyOrderDepth_ = targetDepth_;
+    anyOrderClips_ = top().clips.size();
+}
+
+void Renderer::endAnyOrder() {
+    if (anyOrderLevel_ == 0) {
+        log("renderer: endAnyOrder without beginAnyOrder");
+        return;
+    }
+    if (anyOrderLevel_ > 1) {
+        --anyOrderLevel_;
+        return;
+    }
+    flush();
+    anyOrderLevel_ = 0;
+    sendAnyOrder();
+}
+
+void Renderer::stashAnyOrder() {
+    AnyOrderGroup* group = nullptr;
+    for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
+        AnyOrderGroup& candidate = anyOrder_[g];
+        if (candidate.state == batchState_ && candidate.vertices.size() + batchVertices_.size() <= kMaxBatchVertices) {
+            group = &candidate;
+        }
+    }
+    if (!group) {
+        if (anyOrderUsed_ == anyOrder_.size()) anyOrder_.emplace_back();
+        group = &anyOrder_[anyOrderUsed_++];
+        group->state = batchState_;
+        group->texture = batchTexture_;
+        group->vertices.clear();
+        group->indices.clear();
+    }
+    const auto base = uint16_t(group->vertices.size());
+    group->vertices.insert(group->vertices.end(), batchVertices_.begin(), batchVertices_.end());
+    const std::size_t first = group->indices.size();
+    group->indices.resize(first + batchIndices_.size());
+    for (std::size_t i = 0; i < batchIndices_.size(); ++i) group->indices[first + i] = uint16_t(base + batchIndices_[i]);
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void Renderer::sendAnyOrder() {
+    // The groups go out as batches of their own, but the last stays open for
+    // what follows; the vectors trade places so both keep their room.
+    const unsigned level = std::exchange(anyOrderLevel_, 0u);
+    for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
+        AnyOrderGroup& group = anyOrder_[g];
+        batchState_ = group.state;
+        batchTexture_ = group.texture;
+        std::swap(batchVertices_, group.vertices);
+        std::swap(batchIndices_, group.indices);
+        if (g + 1 == anyOrderUsed_) break;
+        flush();
+        std::swap(batchVertices_, group.vertices);
+        std::swap(batchIndices_, group.indices);
+    }
+    anyOrderUsed_ = 0;
+    anyOrderLevel_ = level;
 }
 
 void Renderer::countDraw(const DrawState& state) {
@@ -360,6 +511,7 @@ bool Renderer::isVisible(const Rect& area) const {
 }
 
 void Renderer::beginStencilMask(float alphaThreshold) {
+    keepStencilOrder();
     TargetState& t = top();
     StencilClip clip;
     if (!t.clips.empty()) {
@@ -375,6 +527,7 @@ void Renderer::beginStencilMask(float alphaThreshold) {
 }
 
 void Renderer::beginStencilContent(bool inverted) {
+    keepStencilOrder();
     TargetState& t = top();
     if (t.clips.empty()) return;
     t.clips.back().inverted = inverted;
@@ -382,12 +535,14 @@ void Renderer::beginStencilContent(bool inverted) {
 }
 
 void Renderer::endStencilContent() {
+    keepStencilOrder();
     TargetState& t = top();
     if (t.clips.empty()) return;
     t.clips.back().phase = StencilClip::Phase::Erase;
 }
 
 void Renderer::endStencilMask() {
+    keepStencilOrder();
     TargetState& t = top();
     if (t.clips.empty()) {
         log("renderer: endStencilMask without beginStencilMask");

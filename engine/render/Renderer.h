@@ -118,6 +118,11 @@ public:
     void fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color);
     // Sends the pending batch to the device.
     void flush();
+    // Draws from here to endAnyOrder() never overlap: they may go out grouped
+    // by state and texture, one call per group, instead of in order. Runs
+    // nest (the outermost decides); a stencil clip inside one keeps its order.
+    void beginAnyOrder();
+    void endAnyOrder();
 
     // Clipping ---------------------------------------------------------------
     // Restricts drawing to `rect` (node space under `transform`, its bounds on
@@ -163,6 +168,25 @@ public:
     // The 1 x 1 white texture plain colour draws use.
     Texture2D* getWhiteTexture();
 
+    // Device textures and render targets ---------------------------------------
+    // Textures and targets given back are kept for the next one of the same
+    // size and kind instead of being deleted and made again: deleting and
+    // remaking costs a hitch, and some drivers never return a deleted texture's
+    // memory. What is kept beyond the budget goes, least recently given back first.
+    // A texture of that size, kind and filter, with `pixels` (rows as createTexture takes them) when not null.
+    DeviceTexture acquireTexture(int width, int height, PixelFormat format, bool linearFilter, const uint8_t* pixels);
+    void recycleTexture(DeviceTexture texture, int width, int height, PixelFormat format, bool linearFilter);
+    // A render target: an RGBA8 linear texture of width x height pixels with its framebuffer.
+    struct PooledTarget {
+        DeviceTexture texture = 0;
+        DeviceTarget target = 0;
+    };
+    PooledTarget acquireTarget(int width, int height);
+    void recycleTarget(const PooledTarget& target, int width, int height);
+    // Bytes kept for reuse at most (32 MiB by default).
+    void setRecycleBudget(std::size_t bytes);
+    std::size_t getRecycledBytes() const { return recycledBytes_; }
+
 private:
     // One stencil clip in progress on a target.
     struct StencilClip {
@@ -186,6 +210,17 @@ private:
         RenderTexture* captured = nullptr;
     };
 
+    // Whether draws into the current target now go into any-order groups.
+    // (A stencil clip opened inside the run keeps its order.)
+    bool inAnyOrder() const {
+        return anyOrderLevel_ > 0 && anyOrderDepth_ == targetDepth_ && top().clips.size() == anyOrderClips_;
+    }
+    // Sends any-order groups out before the stencil changes.
+    void keepStencilOrder();
+    // Puts the pending batch into the any-order group of its state.
+    void stashAnyOrder();
+    // Sends the any-order groups out, first-seen first.
+    void sendAnyOrder();
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
     // Counts a draw call sent to the device in this frame's statistics.
@@ -229,9 +264,40 @@ private:
     std::deque<CaptureRecord> captureScratch_;
     std::vector<Vertex> batchVertices_;
     std::vector<uint16_t> batchIndices_;
+    // Draws of an any-order run, one group per state; the first anyOrderUsed_
+    // are in use, the rest keep their room for the next run.
+    struct AnyOrderGroup {
+        DrawState state;
+        const Texture2D* texture = nullptr;
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+    };
+    std::vector<AnyOrderGroup> anyOrder_;
+    std::size_t anyOrderUsed_ = 0;
+    unsigned anyOrderLevel_ = 0;
+    std::size_t anyOrderDepth_ = 0;
+    std::size_t anyOrderClips_ = 0;
+
+    // A texture (and, for a target, its framebuffer) waiting to be used again.
+    struct Recycled {
+        int width, height;
+        PixelFormat format;
+        bool linear;
+        DeviceTexture texture;
+        DeviceTarget target;  // 0 for a plain texture
+        std::size_t bytes;
+    };
+    // Takes the kept entry that matches, or false.
+    bool takeRecycled(int width, int height, PixelFormat format, bool linear, bool isTarget, Recycled& found);
+    void keepRecycled(const Recycled& entry);
+    void destroyRecycled(const Recycled& entry);
 
     Texture2D* white_ = nullptr;
     std::function<void(Image)> capture_;
+    // Oldest first.
+    std::vector<Recycled> recycled_;
+    std::size_t recycledBytes_ = 0;
+    std::size_t recycleBudget_ = std::size_t(32) << 20;
 };
 
 }  // namespace engine

@@ -149,12 +149,26 @@ Rect Texture2D::uvFor(const Rect& texels) const {
                 texels.size.height / h);
 }
 
-Texture2D::~Texture2D() { releaseDeviceTexture(); }
+Texture2D::~Texture2D() {
+    releaseDeviceTexture();
+    if (!page_) return;
+    // Its room in the page is free again, and a rebuilt page no longer reads it.
+    auto& pictures = page_->pagePictures_;
+    const auto placed = std::find_if(pictures.begin(), pictures.end(),
+                                     [&](const PagePicture& p) { return p.x == pageX_ && p.y == pageY_; });
+    if (placed == pictures.end()) return;
+    const PixelRect block{placed->x - placed->padding, placed->y - placed->padding, placed->width + 2 * placed->padding,
+                          placed->height + 2 * placed->padding};
+    pictures.erase(placed);
+    page_->vacatedRegions_.push_back(block);
+    // A region still waiting for upload would paint over whatever takes the room next.
+    std::erase_if(page_->pendingRegions_, [&](const PendingRegion& r) { return r.x == block.x && r.y == block.y; });
+}
 
 void Texture2D::releaseDeviceTexture() {
     Renderer* renderer = Renderer::current();
     if (handle_ != 0 && renderer && renderer->getSerial() == rendererSerial_) {
-        renderer->getDevice().destroyTexture(handle_);
+        renderer->recycleTexture(handle_, width_, height_, format_, linear_);
     }
     handle_ = 0;
     rendererSerial_ = 0;
@@ -205,7 +219,7 @@ DeviceTexture Texture2D::prepare(Renderer& renderer) {
         if (isPage_) {
             // Dropped after an upload to another device: read the pictures again.
             if (pixels_.empty() && !pagePictures_.empty()) rebuildPage();
-            handle_ = device.createTexture(width_, height_, format_, nullptr, linear_);
+            handle_ = renderer.acquireTexture(width_, height_, format_, linear_, nullptr);
             const int rows = int(pixels_.size() / (std::size_t(width_) * 4));
             if (rows > 0) device.updateTexture(handle_, format_, 0, 0, width_, rows, pixels_.data());
         } else {
@@ -213,7 +227,7 @@ DeviceTexture Texture2D::prepare(Renderer& renderer) {
                 // Draw it transparent rather than from memory that is not there.
                 pixels_.assign(std::size_t(width_) * height_ * 4, 0);
             }
-            handle_ = device.createTexture(width_, height_, format_, deviceOnly_ ? nullptr : pixels_.data(), linear_);
+            handle_ = renderer.acquireTexture(width_, height_, format_, linear_, deviceOnly_ ? nullptr : pixels_.data());
         }
         rendererSerial_ = renderer.getSerial();
         dirtyTop_ = dirtyBottom_ = 0;

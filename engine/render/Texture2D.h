@@ -13,6 +13,7 @@
 // device gets the page rebuilt from the pictures' files.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -38,6 +39,10 @@ public:
     Texture2D* placeInPage(const Image& picture, const std::string& path, int x, int y, int padding);
     // The page this picture lies in, or nullptr.
     Texture2D* getPage() const { return page_.get(); }
+    // For a page: the pictures alive in it, and the blocks (padding included)
+    // of those that went since the last call, whose room may be used again.
+    std::size_t pagePictureCount() const { return pagePictures_.size(); }
+    std::vector<PixelRect> takeVacatedRegions() { return std::exchange(vacatedRegions_, {}); }
     // Normalised coordinates on the device texture of `texels`, a rect of this
     // texture (origin top left); for a picture in a page, the page's coordinates.
     Rect uvFor(const Rect& texels) const;
@@ -125,6 +130,7 @@ protected:
     bool isPage_ = false;
     std::vector<PagePicture> pagePictures_;
     std::vector<PendingRegion> pendingRegions_;
+    std::vector<PixelRect> vacatedRegions_;
 };
 
 }  // namespace engine

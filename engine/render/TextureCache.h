@@ -1,8 +1,10 @@
 #pragma once
 // Textures by bare file name, loaded once through FileUtils and kept until
-// removed or the cache is cleared. Small pictures are packed into shared
-// atlas pages as they load, so the pictures of a screen draw in few calls;
-// each stays a texture of its own, found by its name and knowing its path.
+// removed, evicted or the cache is cleared. Small pictures are packed into
+// shared atlas pages as they load, so the pictures of a screen draw in few
+// calls; each stays a texture of its own, found by its name and knowing its
+// path. The room a picture leaves in its page when it goes is used again.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,16 @@ public:
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 
+    // Drops pictures read from files that nothing but the cache holds, least
+    // recently asked for first, until those left unused take at most the
+    // budget (at a scene change: the screen that went leaves its pictures).
+    void evictUnused();
+    // Bytes (width x height x 4 for RGBA8) of unused pictures kept for a
+    // later screen; 16 MiB by default.
+    void setUnusedBudget(std::size_t bytes) { unusedBudget_ = bytes; }
+    // Bytes of the cached textures that nothing but the cache holds.
+    std::size_t unusedBytes() const;
+
     ~TextureCache() { removeAllTextures(); }
 
     // Side of an atlas page in texels (4 MiB on the device); pictures of at
@@ -38,20 +50,34 @@ public:
     static constexpr int kAtlasMaxArea = 512 * 512;
 
 private:
+    // A run of free texels along a shelf: [x, x + width).
+    struct Span {
+        int x, width;
+    };
     // A row of pictures of similar height in a page.
     struct Shelf {
         int y, height, cursorX;
+        // Room left by pictures that went, left to right.
+        std::vector<Span> free;
     };
     struct Page {
         RefPtr<Texture2D> texture;
         std::vector<Shelf> shelves;
         int nextShelfY = 0;
     };
+    struct Entry {
+        Texture2D* texture;
+        uint64_t lastUse;
+    };
     // Places the premultiplied `picture` in a page with room, opening one when needed.
     Texture2D* placeInAtlas(const Image& picture, const std::string& path);
+    // Takes back into the shelves the room of the pictures that left `page`.
+    static void reclaim(Page& page);
 
-    std::unordered_map<std::string, Texture2D*> textures_;
+    std::unordered_map<std::string, Entry> textures_;
     std::vector<Page> pages_;
+    uint64_t useClock_ = 0;
+    std::size_t unusedBudget_ = std::size_t(16) << 20;
 };
 
 }  // namespace engine

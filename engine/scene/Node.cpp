@@ -431,9 +431,20 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     sortChildrenIfNeeded();
     // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
     std::size_t i = 0;
-    for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) visitChild(*children_[i], renderer, transform);
+    // One child, or with any order allowed the run of children of its z order.
+    const auto visitNext = [&] {
+        if (!childrenDrawInAnyOrder_) {
+            visitChild(*children_[i++], renderer, transform);
+            return;
+        }
+        const int z = children_[i]->localZOrder_;
+        renderer.beginAnyOrder();
+        for (; i < children_.size() && children_[i]->localZOrder_ == z; ++i) visitChild(*children_[i], renderer, transform);
+        renderer.endAnyOrder();
+    };
+    while (i < children_.size() && children_[i]->localZOrder_ < 0) visitNext();
     draw(renderer, transform);
-    for (; i < children_.size(); ++i) visitChild(*children_[i], renderer, transform);
+    while (i < children_.size()) visitNext();
 }
 
 void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform) {

@@ -145,6 +145,11 @@ public:
     // When on, visit() skips a child whose whole subtree lies outside what the
     // renderer can show (lists and clipped areas, which hold many off-view children).
     void setCullsChildren(bool culls) { cullsChildren_ = culls; }
+    // When on, the children of one z order are taken never to overlap one
+    // another nor themselves (the cells of a list, one kind of picture each):
+    // each run of them is drawn grouped by texture, in as few calls as there
+    // are textures, instead of in order.
+    void setChildrenDrawInAnyOrder(bool anyOrder) { childrenDrawInAnyOrder_ = anyOrder; }
     // The box around this node's content and all its descendants' (visible or
     // not), mapped by `toTarget`; false when none of them has a size. Kept
     // between calls until a transform, size or child below changes.
@@ -194,6 +199,7 @@ protected:
     Color3B realColor_ = Color3B::WHITE;
     Color3B displayedColor_ = Color3B::WHITE;
     bool cullsChildren_ = false;
+    bool childrenDrawInAnyOrder_ = false;
     // The transform to the parent's space, kept until a setter changes it.
     mutable AffineTransform toParent_;
     mutable bool toParentStale_ = true;
