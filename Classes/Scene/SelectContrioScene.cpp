@@ -36,9 +36,9 @@ constexpr float kPlayFade = 0.5, kHomeTransition = 1;
 
 namespace {
 constexpr const char* kCaption = "会一览";
-// Over the cells: their pictures kind by kind, then their labels.
+// Over the cells: their pictures, then their labels.
 constexpr int kPicturesZ = 1;
-constexpr int kTextZ = kPicturesZ + ContrioCellLayer::kPictureLayers;
+constexpr int kTextZ = 2;
 }  // namespace
 
 SelectContrioScene::SelectContrioScene() { SoundManager::getInstance()->preloadBgm(SoundConst::Bgm); }
@@ -104,6 +104,9 @@ void SelectContrioScene::createScrollView() {
     container = engine::Layer::create();
     // The scroll view skips only its own children when out of view; the cells are this layer's.
     container->setCullsChildren(true);
+    // Cells never overlap, nor do the pictures of one kind or the labels lifted
+    // above them: each kind draws page by page, wherever earlier screens left its pictures.
+    container->setChildrenDrawInAnyOrder(true);
     const int lastPlayed = UserDataManager::getLastPlayContrioId();
     float total = 0, focusTop = 0;
     for (std::size_t i = 0; i < stages.size(); ++i) {
@@ -120,8 +123,8 @@ void SelectContrioScene::createScrollView() {
         cell->setTag(static_cast<int>(i));
         cell->setPosition(container->getContentSize().width / 2, h / 2 + (h + s) * static_cast<float>(i) + s);
         container->addChild(cell);
-        // Its pictures, kind by kind, and its labels go above all the cells,
-        // culled like them: a draw per kind and page at most, one for the glyphs.
+        // Its pictures and its labels go above all the cells, culled like
+        // them: a draw per page at most, one for the glyphs.
         cell->movePicturesTo(container, kPicturesZ);
         cell->moveTextsTo(container, kTextZ);
         cells.push_back(cell);

@@ -135,17 +135,15 @@ void ContrioCellLayer::moveTextsTo(engine::Node* parent, int z) {
     texts = lift(labels, parent, z);
 }
 
-void ContrioCellLayer::movePicturesTo(engine::Node* parent, int firstZ) {
+void ContrioCellLayer::movePicturesTo(engine::Node* parent, int z) {
     if (!pictureLayers.empty()) return;
-    // The ending icons come last: other screens show them too, so they are
-    // the pictures most likely to lie on a page of their own.
     std::vector<engine::Node*> icons(endingIcons.begin(), endingIcons.end());
     const std::vector<engine::Node*> kinds[kPictureLayers] = {
         charaIcon ? std::vector<engine::Node*>{charaIcon} : std::vector<engine::Node*>{},
         achievement ? std::vector<engine::Node*>{achievement} : std::vector<engine::Node*>{},
         icons,
     };
-    for (int k = 0; k < kPictureLayers; ++k) pictureLayers.push_back(lift(kinds[k], parent, firstZ + k));
+    for (const auto& kind : kinds) pictureLayers.push_back(lift(kind, parent, z));
 }
 
 engine::Node* ContrioCellLayer::lift(const std::vector<engine::Node*>& nodes, engine::Node* parent, int z) {

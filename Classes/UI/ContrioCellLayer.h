@@ -6,10 +6,10 @@
 //
 // In the list a cell's labels live in a text node of their own, kept on the
 // cell and drawn above all the cells (moveTextsTo), and so do its pictures
-// other than the background, one node per kind (movePicturesTo): the list
-// then draws kind by kind, each kind in one go per atlas page it lies on,
-// instead of switching pages several times per cell when the screens loaded
-// before it put its pictures on different pages.
+// other than the background, one node per kind (movePicturesTo), none of
+// which overlaps another: the list draws them in one go per atlas page they
+// lie on, instead of switching pages several times per cell when the screens
+// loaded before it put its pictures on different pages.
 #include <memory>
 #include <vector>
 
@@ -58,13 +58,12 @@ public:
     void moveTextsTo(engine::Node* parent, int z);
     // The node holding the cell's labels, or the cell itself before moveTextsTo().
     engine::Node* getTexts() const;
-    // How many z-orders movePicturesTo() takes, from its `firstZ` up.
     static constexpr int kPictureLayers = 3;
     // Moves the counterpart's icon, the badge's picture and the ending icons
-    // into three nodes added to the cell's parent at z-orders `firstZ`,
-    // `firstZ` + 1 and `firstZ` + 2, kept where they were on the cell and
-    // following its position. Call once the cell is filled and added.
-    void movePicturesTo(engine::Node* parent, int firstZ);
+    // into three nodes added to the cell's parent at z-order `z`, kept where
+    // they were on the cell and following its position. Call once the cell is
+    // filled and added.
+    void movePicturesTo(engine::Node* parent, int z);
     // The nodes holding the cell's moved pictures, bottom first (none before movePicturesTo()).
     const std::vector<engine::Node*>& getPictureLayers() const { return pictureLayers; }
     using engine::Layer::setPosition;
