@@ -68,7 +68,9 @@ std::string sceneName(Scene* scene) {
     if (!scene) return "none";
     if (dynamic_cast<TransitionScene*>(scene)) return demangled(typeid(*scene).name());
     const auto& children = scene->getChildren();
-    return children.empty() ? "Scene" : demangled(typeid(*children.front()).name());
+    if (children.empty()) return "Scene";
+    const Node& layer = *children.front();
+    return demangled(typeid(layer).name());
 }
 
 double threadMilliseconds() {
