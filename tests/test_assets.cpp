@@ -387,8 +387,10 @@ TEST(AssetScan, TemplatesExpandOverTheIdsTheyNameAndRejectUnknownOnes) {
 TEST(AssetFont, HasAGlyphForEveryTextOfTheCodeStagesAndCatalogue) {
     std::vector<Literal> texts = gameLiterals();
     ASSERT_FALSE(texts.empty()) << "no string literals found under Classes/";
-    const std::vector<fs::path> files = dataFiles();
+    std::vector<fs::path> files = dataFiles();
     ASSERT_FALSE(files.empty()) << "no stage files in " << kStageFolder;
+    // The house content the computer platforms show in the phone's ad places.
+    files.push_back(kResources / "house" / "house_content.json");
     for (const fs::path& path : files) {
         rapidjson::Document document;
         ASSERT_TRUE(parseJson(path, document)) << path << " does not parse";

@@ -85,8 +85,9 @@ public:
     Scheduler* getScheduler() const { return scheduler_.get(); }
     ActionManager* getActionManager() const { return actionManager_.get(); }
     EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
-    // A node drawn over every scene each frame (developer aids); it takes no
-    // touches and runs no actions. nullptr removes it.
+    // A node drawn over every scene each frame (developer aids, a computer's
+    // stand-ins for a phone's ad views); it takes no touches and runs no
+    // actions. nullptr removes it.
     void setOverlay(Node* overlay);
 
     // The renderer frames are drawn with; without one frames are not drawn.

@@ -13,8 +13,8 @@
 #include <optional>
 #include <thread>
 
-#include "AdSlotOverlay.h"
 #include "DesktopJavaSide.h"
+#include "HouseRectangle.h"
 #include "StandInPhone.h"
 #include "ScreenshotWriter.h"
 #include "engine/app/Director.h"
@@ -218,7 +218,7 @@ int DesktopApp::runPlayer(engine::Application& app) {
         SDL_Quit();
         return 1;
     }
-    if (options_.showAdSlots) director->setOverlay(AdSlotOverlay::create(desktopAdState()));
+    installStandInOverlay(options_.showAdSlots);
 
     bool screenshotRequested = false;
     engine::SdlEventPumpOptions pumpOptions;
@@ -314,7 +314,7 @@ int DesktopApp::runScript(engine::Application& app) {
         engine::log("the hidden window draws %d x %d pixels; the launch assumed %d x %d", int(frame.width),
                     int(frame.height), surface.width, surface.height);
     }
-    if (options_.showAdSlots) director->setOverlay(AdSlotOverlay::create(desktopAdState()));
+    installStandInOverlay(options_.showAdSlots);
 
     engine::SdlEventPump events(opened->window, app);
     ScreenshotWriter screenshots;

@@ -1,16 +1,15 @@
 #include "AdSlotOverlay.h"
 
+#include "StandInPhone.h"
 #include "UI/TextBoxes.h"
 #include "engine/app/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 
 namespace layout {
-// Ad sizes are in density-independent pixels; a phone 360 of them wide shows
-// the 640-unit design across its width.
-constexpr float kUnitsPerDp = 640.0f / 360.0f;
+constexpr float kUnitsPerDp = kDesignUnitsPerDp;
 constexpr float kBannerWidth = 320 * kUnitsPerDp, kBannerHeight = 50 * kUnitsPerDp;
-constexpr float kRectangleWidth = 300 * kUnitsPerDp, kRectangleHeight = 250 * kUnitsPerDp;
+constexpr float kRectangleWidth = kRectangleWidthDp * kUnitsPerDp, kRectangleHeight = kRectangleHeightDp * kUnitsPerDp;
 constexpr double kInterstitialSeconds = 2.0;  // how long a shown interstitial stays framed
 constexpr float kOutline = 3;
 constexpr float kCaptionSize = 22;

@@ -5,7 +5,7 @@
 // game calls.
 // Implemented: every method the game calls; ads and analytics become log
 // lines, a share or a tapped native ad opens its page in the user's browser.
-// Not: real ads.
+// Not: real ads (HouseContent fills their places).
 #include <functional>
 #include <string>
 

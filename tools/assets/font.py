@@ -8,9 +8,10 @@ designs of hanzi. Both sources share a 1000-unit em and the same vertical
 metrics, so the glyphs sit on one baseline without scaling.
 
 The font is cut down to the characters the game can show: the string
-literals of the C++ sources, every string of the stage files and the
-presents catalogue, the button captions list, ASCII, full-width ASCII and
-common CJK punctuation. Outlines are converted to TrueType quadratics.
+literals of the C++ sources, every string of the stage files, the
+presents catalogue and the house content, the button captions list,
+ASCII, full-width ASCII and common CJK punctuation. Outlines are converted
+to TrueType quadratics.
 Re-run it whenever text changes; the same inputs give the same bytes.
 
 Usage: tools/assets/font.py [--repo DIR] [--out FILE]
@@ -47,7 +48,9 @@ FIXED_TIMESTAMP = 3660681600
 SOURCE_DIRS = ("Classes", "engine")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".in")
 CAPTIONS = "tools/assets/captions.txt"
-JSON_DIR = "Resources/contrio"
+# The stage files and the catalogue, and the house content the computer
+# platforms show in the phone's ad places.
+JSON_DIRS = ("Resources/contrio", "Resources/house")
 
 COMMON_PUNCTUATION = (
     "、。，．：；？！…—―～·・“”‘’（）《》〈〉【】「」『』〔〕［］｛｝〜〃々〇"
@@ -157,8 +160,9 @@ def collect_characters(repo):
                     for literal in cpp_string_literals(f.read()):
                         add(literal, os.path.relpath(path, repo))
 
-    json_root = os.path.join(repo, JSON_DIR)
-    if os.path.isdir(json_root):
+    for json_root in (os.path.join(repo, folder) for folder in JSON_DIRS):
+        if not os.path.isdir(json_root):
+            continue
         for name in sorted(os.listdir(json_root)):
             if not name.endswith(".json"):
                 continue

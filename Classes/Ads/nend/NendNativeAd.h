@@ -1,6 +1,7 @@
 #pragma once
 // One native ad of the ad module: its texts, and the views it turns into the
 // ad once the game has drawn them.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -16,20 +17,23 @@ inline constexpr const char* kJavaOpenLinkSignature = "(Ljava/lang/String;)V";
 
 class NendNativeAd {
 public:
+    // An ad whose tap opens `link` through the Java side.
     NendNativeAd(std::string prText, std::string shortText, std::string link);
+    // An ad whose tap runs `onTap` (nothing when it is empty; the tap is still the ad's).
+    NendNativeAd(std::string prText, std::string shortText, std::function<void()> onTap);
 
     // The explicit-advertising text for the PR label. The desktop module
     // carries one such text, whatever the kind.
     std::string prTextForAdvertisingExplicitly(int kind) const;
     const std::string& getShortText() const { return shortText; }
-    // Makes `node` and `prLabel` open the ad's link when tapped (a release
-    // inside them). Their listeners go with the nodes.
+    // Makes `node` and `prLabel` the ad: a tap (a release inside them) opens
+    // it, and no tap on them reaches what lies below. Their listeners go with the nodes.
     void activateAdView(engine::Node* node, engine::Node* prLabel);
 
 private:
     std::string prText;
     std::string shortText;
-    std::string link;
+    std::function<void()> onTap;
 };
 
 }  // namespace nend_module

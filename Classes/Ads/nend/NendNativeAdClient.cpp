@@ -17,6 +17,11 @@ std::string& localAdFile() {
     return path;
 }
 
+NendNativeAdClient::HouseAdSource& houseAdSource() {
+    static NendNativeAdClient::HouseAdSource source;
+    return source;
+}
+
 std::string member(const rapidjson::Value& object, const char* name) {
     const rapidjson::Value* found = UtilJson::findMember(object, name);
     if (!found || !found->IsString()) return {};
@@ -45,6 +50,8 @@ NendNativeAdClient::~NendNativeAdClient() { *alive = false; }
 
 void NendNativeAdClient::setLocalAdFile(const std::string& path) { localAdFile() = path; }
 
+void NendNativeAdClient::setHouseAdSource(HouseAdSource source) { houseAdSource() = std::move(source); }
+
 void NendNativeAdClient::loadAd(Callback callback) {
     engine::MainThreadQueue::post([this, alive = alive, callback = std::move(callback)] {
         if (*alive) deliver(callback);
@@ -54,7 +61,13 @@ void NendNativeAdClient::loadAd(Callback callback) {
 void NendNativeAdClient::deliver(const Callback& callback) {
     const std::string path = localAdFile();
     if (path.empty()) {
-        callback(nullptr, kLoadNoAd, "no ad network on this platform");
+        ad = houseAdSource() ? houseAdSource()(spotId) : nullptr;
+        if (!ad) {
+            callback(nullptr, kLoadNoAd, "no ad network on this platform");
+            return;
+        }
+        engine::log("nend: spot %s shows a house ad", spotId.c_str());
+        callback(ad.get(), kLoadSuccess, "");
         return;
     }
     ad = readLocalAd(path);

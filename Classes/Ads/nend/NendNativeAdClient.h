@@ -1,8 +1,9 @@
 #pragma once
 // Loads native ads for one placement (API key and spot id). The result comes
 // later, on the main thread, never inside loadAd(); deleting the client first
-// cancels it. On desktop there is no ad network: a load fails unless the build
-// names a local ad file (JSON with "pr", "shortText" and an http(s) "link").
+// cancels it. On desktop there is no ad network: a load takes the local ad
+// file the build names (JSON with "pr", "shortText" and an http(s) "link"),
+// else the house ad the platform hands out, else fails.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,6 +35,10 @@ public:
 
     // The local ad file loads read ("" for none); the build setting by default.
     static void setLocalAdFile(const std::string& path);
+    // Makes the house ad for a spot id, or nullptr for none.
+    using HouseAdSource = std::function<std::unique_ptr<NendNativeAd>(const std::string& spotId)>;
+    // What a load without a local ad file delivers (empty: nothing, the load fails).
+    static void setHouseAdSource(HouseAdSource source);
 
 private:
     // Reads the local ad file into `ad` and reports the outcome.
