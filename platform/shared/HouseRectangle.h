@@ -23,6 +23,7 @@ public:
 
 private:
     HouseRectangle() = default;
+    using engine::Node::init;
     bool init(const DesktopAdState& state, std::shared_ptr<HouseContent> content);
     // Follows the ad state: shown with the rectangle, a new entry on each show.
     void follow();
