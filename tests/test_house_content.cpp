@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Ads/ListCellAd.h"
 #include "Ads/UINajimaseAdNode.h"
 #include "Ads/nend/NendNativeAdClient.h"
 #include "HouseContent.h"
@@ -79,7 +80,7 @@ TEST_F(HouseContentTest, NativePlacesShowHouseEntriesAndOnlyTheShareOneActs) {
     below->onTouchEnded = [&tapsBelow](engine::Touch*) { ++tapsBelow; };
     UINajimaseAdNode* tipStrip = UINajimaseAdNode::create();
     UINajimaseAdNode* shareStrip = UINajimaseAdNode::create();
-    ContrioCellLayer* cell = ContrioCellLayer::createInfeed(engine::Size(640, 1136));
+    ContrioCellLayer* cell = ContrioCellLayer::createInfeed(engine::Size(640, 1136), std::make_unique<SDK::ListCellAd>());
     ASSERT_TRUE(tipStrip && shareStrip && cell);
     tipStrip->setPosition(320, 160);
     shareStrip->setPosition(320, 500);
