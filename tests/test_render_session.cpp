@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/GatherPictures.h"
 #include "support/RenderTestSupport.h"
 
 namespace engine {
@@ -203,6 +204,31 @@ TEST_F(RenderSession, RoomLeftInAPageIsUsedAgain) {
     forget(wide);
     ASSERT_NE(cache->addImage(tall), nullptr);
     EXPECT_EQ(cache->addImage(tall)->getPage(), page);
+}
+
+TEST_F(RenderSession, PicturesShownTogetherAreGatheredOntoOnePage) {
+    TextureCache* cache = TextureCache::getInstance();
+    const std::string small = picture("small.png", 8, 8), large = picture("large.png", 300, 300);
+    Sprite* first = Sprite::create(small);
+    // Four of these fill the first page, so the large picture opens a second.
+    std::vector<RefPtr<Texture2D>> fillers;
+    for (int i = 0; i < 4; ++i) fillers.emplace_back(cache->addImage(picture("fill_" + std::to_string(i) + ".png", 500, 500)));
+    Sprite* second = Sprite::create(large);
+    ASSERT_NE(first->getTexture()->getPage(), second->getTexture()->getPage());
+    Node* screen = Node::create();
+    screen->addChild(first);
+    screen->addChild(second);
+    scene_->addChild(screen);
+    const Texture2D* before = first->getTexture();
+
+    gatherPictures(screen);
+    EXPECT_EQ(first->getTexture()->getPage(), second->getTexture()->getPage());
+    EXPECT_NE(first->getTexture(), before);
+    EXPECT_EQ(first->getTexture()->getContentSize(), Size(8, 8));
+    // The copy is what the cache gives out now.
+    EXPECT_EQ(cache->addImage(small), first->getTexture());
+    frame();
+    EXPECT_EQ(device_->draws.size(), 1u);
 }
 
 TEST_F(RenderSession, ARunInAnyOrderDrawsOncePerTextureAndKeepsAClipInOrder) {

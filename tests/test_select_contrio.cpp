@@ -225,11 +225,11 @@ TEST_F(SelectContrioTest, CellTextsSitOnTheirCellsAndScrollWithThem) {
     check("after a drag");
 }
 
-// The pictures other than the backgrounds are drawn from nodes of their own,
-// one per kind, above all the cells: a screen shown before may have put the
-// list's pictures on other atlas pages than its ending icons, and the list
-// must not switch pages within every cell then.
-TEST_F(SelectContrioTest, CellPicturesDrawKindByKindWhereverTheirPagesLie) {
+// The pictures other than the backgrounds are drawn from nodes of their own
+// above all the cells: a screen shown before may have put the list's pictures
+// on other atlas pages than its ending icons, and the list must neither
+// switch pages within every cell then nor keep them apart.
+TEST_F(SelectContrioTest, CellPicturesAreGatheredAndDrawPageByPageWhereverEarlierScreensLeftThem) {
     auto* cache = engine::TextureCache::getInstance();
     const auto drawsOfAFrame = [&] {
         headless.step(1.0f / 60);
@@ -251,7 +251,7 @@ TEST_F(SelectContrioTest, CellPicturesDrawKindByKindWhereverTheirPagesLie) {
     ASSERT_EQ(top->getPictureLayers().size(), 3u);
     // Only the background stays on the cell.
     ASSERT_EQ(all<engine::Sprite>(top).size(), 1u);
-    ASSERT_NE(top->getEndingIcons().front()->getNormalTexture()->getPage(),
+    EXPECT_EQ(top->getEndingIcons().front()->getNormalTexture()->getPage(),
               find<engine::Sprite>(top)->getTexture()->getPage());
     EXPECT_LE(drawsOfAFrame(), alone + 1);
 

@@ -20,6 +20,7 @@
 #include "engine/app/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/GatherPictures.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -67,6 +68,8 @@ void SelectContrioScene::drawStart() {
     addChild(background, 0);
     createHeader();
     createScrollView();
+    // Earlier screens may have spread the cells' pictures over several pages.
+    engine::gatherPictures(this);
     addListener();
     Singleton<SDK::AdsManager>::getInstance()->showInterstitialIfNeed();
 }

@@ -136,37 +136,82 @@ void TextureCache::reclaim(Page& page) {
     }
 }
 
-Texture2D* TextureCache::placeInAtlas(const Image& picture, const std::string& path) {
+Texture2D* TextureCache::placeInPage(Page& page, const Image& picture, const std::string& path) {
     constexpr int kPadding = kAtlasPadding;
     const int width = picture.width + 2 * kPadding, height = picture.height + 2 * kPadding;
-    auto placeIn = [&](Page& page) -> Texture2D* {
-        reclaim(page);
-        // The lowest shelf that fits without wasting more than a third of its height.
-        for (Shelf& shelf : page.shelves) {
-            if (height > shelf.height || height * 3 < shelf.height * 2) continue;
-            for (auto span = shelf.free.begin(); span != shelf.free.end(); ++span) {
-                if (span->width < width) continue;
-                const int x = span->x;
-                span->x += width;
-                span->width -= width;
-                if (span->width == 0) shelf.free.erase(span);
-                return page.texture->placeInPage(picture, path, x + kPadding, shelf.y + kPadding, kPadding);
-            }
-            if (shelf.cursorX + width > kAtlasPageSize) continue;
-            Texture2D* placed = page.texture->placeInPage(picture, path, shelf.cursorX + kPadding, shelf.y + kPadding, kPadding);
-            shelf.cursorX += width;
-            return placed;
+    reclaim(page);
+    // The lowest shelf that fits without wasting more than a third of its height.
+    for (Shelf& shelf : page.shelves) {
+        if (height > shelf.height || height * 3 < shelf.height * 2) continue;
+        for (auto span = shelf.free.begin(); span != shelf.free.end(); ++span) {
+            if (span->width < width) continue;
+            const int x = span->x;
+            span->x += width;
+            span->width -= width;
+            if (span->width == 0) shelf.free.erase(span);
+            return page.texture->placeInPage(picture, path, x + kPadding, shelf.y + kPadding, kPadding);
         }
-        if (page.nextShelfY + height > kAtlasPageSize) return nullptr;
-        page.shelves.push_back({page.nextShelfY, height, width, {}});
-        page.nextShelfY += height;
-        return page.texture->placeInPage(picture, path, kPadding, page.shelves.back().y + kPadding, kPadding);
-    };
+        if (shelf.cursorX + width > kAtlasPageSize) continue;
+        Texture2D* placed = page.texture->placeInPage(picture, path, shelf.cursorX + kPadding, shelf.y + kPadding, kPadding);
+        shelf.cursorX += width;
+        return placed;
+    }
+    if (page.nextShelfY + height > kAtlasPageSize) return nullptr;
+    page.shelves.push_back({page.nextShelfY, height, width, {}});
+    page.nextShelfY += height;
+    return page.texture->placeInPage(picture, path, kPadding, page.shelves.back().y + kPadding, kPadding);
+}
+
+void TextureCache::evictUnusedIn(const Texture2D* page) {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        Texture2D* texture = it->second.texture;
+        if (texture->getReferenceCount() == 1 && texture->getPage() && (!page || texture->getPage() == page)) {
+            texture->release();
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+Texture2D* TextureCache::placeInAtlas(const Image& picture, const std::string& path) {
     for (Page& page : pages_)
-        if (Texture2D* placed = placeIn(page)) return placed;
-    Page& page = pages_.emplace_back();
-    page.texture = Texture2D::createAtlasPage(kAtlasPageSize);
-    return page.texture ? placeIn(page) : nullptr;
+        if (Texture2D* placed = placeInPage(page, picture, path)) return placed;
+    // Pages are kept, not added: pictures nothing shows make room first.
+    if (!pages_.empty() && unusedBytes() > 0) {
+        evictUnusedIn(nullptr);
+        for (Page& page : pages_)
+            if (Texture2D* placed = placeInPage(page, picture, path)) return placed;
+    }
+    Texture2D* opened = openPage();
+    return opened ? placeInPage(pages_.back(), picture, path) : nullptr;
+}
+
+Texture2D* TextureCache::openPage() {
+    RefPtr<Texture2D> texture(Texture2D::createAtlasPage(kAtlasPageSize));
+    if (!texture) return nullptr;
+    pages_.emplace_back().texture = texture;
+    return texture.get();
+}
+
+std::string TextureCache::copyOntoPage(const Texture2D* picture, Texture2D* page) {
+    if (!picture || !picture->getPage() || picture->getPage() == page || picture->getPath().empty()) return "";
+    const auto entry = std::find_if(textures_.begin(), textures_.end(),
+                                    [&](const auto& named) { return named.second.texture == picture; });
+    const auto target = std::find_if(pages_.begin(), pages_.end(), [&](const Page& p) { return p.texture.get() == page; });
+    if (entry == textures_.end() || target == pages_.end()) return "";
+    Image image;
+    if (!image.decode(FileUtils::getInstance()->getStringFromFile(picture->getPath())) ||
+        image.width != picture->getPixelsWide() || image.height != picture->getPixelsHigh()) {
+        return "";
+    }
+    image.premultiplyAlpha();
+    Texture2D* copy = placeInPage(*target, image, picture->getPath());
+    if (!copy) return "";
+    copy->retain();
+    entry->second.texture->release();
+    entry->second.texture = copy;
+    return entry->first;
 }
 
 }  // namespace engine

@@ -39,6 +39,17 @@ public:
     // Bytes of the cached textures that nothing but the cache holds.
     std::size_t unusedBytes() const;
 
+    // A new, empty atlas page for copyOntoPage().
+    Texture2D* openPage();
+    // Drops the pictures lying in atlas page `page` (every page when null) that
+    // nothing but the cache holds, so their room can be used.
+    void evictUnusedIn(const Texture2D* page);
+    // Places a copy of the cached `picture` (read again from its file) in
+    // `page` when it has room, and caches the copy under the picture's name
+    // in its place; the old one lives on while nodes hold it. Returns that
+    // name, or "" when nothing was copied.
+    std::string copyOntoPage(const Texture2D* picture, Texture2D* page);
+
     ~TextureCache() { removeAllTextures(); }
 
     // Side of an atlas page in texels (4 MiB on the device); pictures of at
@@ -71,6 +82,8 @@ private:
     };
     // Places the premultiplied `picture` in a page with room, opening one when needed.
     Texture2D* placeInAtlas(const Image& picture, const std::string& path);
+    // Places `picture` in `page` when it has room there, else nullptr.
+    static Texture2D* placeInPage(Page& page, const Image& picture, const std::string& path);
     // Takes back into the shelves the room of the pictures that left `page`.
     static void reclaim(Page& page);
 
