@@ -23,8 +23,8 @@
   async function fetchPack(name, onProgress) {
     for (let attempt = 1; ; ++attempt) {
       try {
-        const index = await (await checked(fetch(name + '.json'))).json();
-        const response = await checked(fetch(name + '.data'));
+        // Both requests at once: the index is small, but waiting for it first costs a round trip.
+        const [index, response] = await Promise.all([checked(fetch(name + '.json')).then((r) => r.json()), checked(fetch(name + '.data'))]);
         const total = index.remote_package_size;
         const data = new Uint8Array(total);
         const reader = response.body.getReader();
@@ -53,12 +53,17 @@
   }
 
   // The pack's files as read-only files of the in-memory file system; each one
-  // keeps a view of the downloaded bytes, no copy.
+  // keeps a view of the downloaded bytes, no copy. Each folder is made once: a
+  // second FS.createPath of it costs a thrown error per level.
+  const folders = new Set();
   function unpack(pack) {
     for (const file of pack.index.files) {
       const slash = file.filename.lastIndexOf('/');
       const folder = file.filename.slice(0, slash);
-      FS.createPath('/', folder, true, true);
+      if (!folders.has(folder)) {
+        FS.createPath('/', folder, true, true);
+        folders.add(folder);
+      }
       FS.createDataFile(folder, file.filename.slice(slash + 1), pack.data.subarray(file.start, file.end), true, false, true);
     }
   }
