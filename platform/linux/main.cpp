@@ -20,6 +20,7 @@
 #include "Util/UtilSeedClock.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/KeyValueStore.h"
 
 namespace {
@@ -182,8 +183,10 @@ int main(int argc, char** argv) {
         app = std::move(game);
     }
     const int status = DesktopApp(options).run(*app);
-    // Closed here, not by the exit's destructors: a download still in flight keeps
-    // the process waiting, and a kill then would leave the store's log behind.
+    // Closed here, not by the exit's destructors: after a download the HTTP
+    // worker's cleanup would run once TLS is torn down and could end the process
+    // before the store is closed, leaving its log files behind.
     engine::KeyValueStore::close();
+    engine::HttpClient::getInstance()->shutdown();
     return status;
 }
