@@ -12,7 +12,9 @@ if ! command -v clang >/dev/null 2>&1 || ! command -v clang++ >/dev/null 2>&1; t
   exit 77
 fi
 mkdir -p "$build"
-if ! { cmake -S "$source" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+# Build type None (no optimisation, no debug information): clang's warnings
+# come from its front end, and the build takes two thirds of the time.
+if ! { cmake -S "$source" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
          -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DCONTRIO_BUILD_BENCH=ON -DCONTRIO_BUILD_TESTS=ON &&
        cmake --build "$build" -j "$(nproc)"; } > "$build/build.log" 2>&1; then
   grep -m 20 -E 'warning:|error:' "$build/build.log" || tail -n 30 "$build/build.log"
