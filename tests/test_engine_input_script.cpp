@@ -87,4 +87,22 @@ TEST(InputScriptPlay, InputsLandInTheFrameThatReachesTheirTime) {
     EXPECT_EQ(play("quit\ntap 1 1\n", 5), (std::vector<std::string>{"finished"}));
 }
 
+// The frames whose touches the player would deliver, asked before each frame without playing it.
+TEST(InputScriptPlay, TouchesDueTellsAheadWhichFramesDeliverATouch) {
+    std::vector<engine::InputCommand> commands;
+    std::string error;
+    ASSERT_TRUE(engine::parseInputScript("wait 0.05\nshot a.png\ntap 1 1\ndrag 0 0 9 9 0.03\nquit\n", commands, error));
+    int touches = 0;
+    engine::InputScriptPlayer player(commands, {[&](TouchPhase, engine::Vec2) { ++touches; }, nullptr});
+    std::string asked, delivered;
+    for (int frame = 1; frame <= 9 && !player.isFinished(); ++frame) {
+        const int before = touches;
+        asked += player.touchesDue(1.0 / 60) ? 'T' : '.';
+        player.beforeFrame(1.0 / 60);
+        delivered += touches > before ? 'T' : '.';
+    }
+    EXPECT_EQ(asked, delivered);
+    EXPECT_EQ(delivered, "...TT");  // the tap and the drag begin in frame 4, the drag ends in 5
+}
+
 }  // namespace

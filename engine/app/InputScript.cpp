@@ -101,6 +101,22 @@ void InputScriptPlayer::beforeFrame(double dt) {
     now_ = frameEnd;
 }
 
+bool InputScriptPlayer::touchesDue(double dt) const {
+    if (dragging_) return true;
+    const double frameEnd = now_ + dt;
+    double due = due_;
+    for (size_t i = next_; !quit_ && i < commands_.size() && due <= frameEnd + kTimeSlack; ++i) {
+        switch (commands_[i].kind) {
+            case InputCommand::Kind::Wait: due += commands_[i].seconds; break;
+            case InputCommand::Kind::Tap:
+            case InputCommand::Kind::Drag: return true;
+            case InputCommand::Kind::Shot:
+            case InputCommand::Kind::Quit: return false;
+        }
+    }
+    return false;
+}
+
 void InputScriptPlayer::runDue(double frameEnd) {
     auto touch = [this](TouchPhase phase, Vec2 point) {
         if (hooks_.touch) hooks_.touch(phase, point);

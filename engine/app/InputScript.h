@@ -44,6 +44,9 @@ public:
 
     // Delivers every input that falls due by the end of the coming frame.
     void beforeFrame(double dt);
+    // Whether the coming frame of `dt` would deliver a touch, without playing
+    // it: a platform that must hold input for a while holds the clock instead.
+    bool touchesDue(double dt) const;
     // A quit command was reached, or every command has run.
     bool isFinished() const;
 
