@@ -69,6 +69,11 @@ TEST_F(TextLayoutTest, WrapsAtSpacesBetweenCjkAndAnywhereWhenAsked) {
         // Closing marks never begin a line: the character before them moves down with them.
         {U"首页选择，关卡", U"首页选择", false, {U"首页选", U"择，关卡"}},
         {U"首页\n选择", U"首页选择关卡", false, {U"首页", U"选择"}},
+        // No paragraph ends on one lone character: the line before hands one down.
+        {U"新闻发布会。", U"新闻发布", false, {U"新闻发", U"布会。"}},
+        {U"新闻发布会\n好", U"新闻发布", false, {U"新闻发", U"布会", U"好"}},
+        // Not when the line before would keep a single one.
+        {U"首页", U"首", false, {U"首", U"页"}},
     };
     for (const Row& row : rows) {
         TextLayoutOptions options;

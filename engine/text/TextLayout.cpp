@@ -86,11 +86,39 @@ TextLayout layoutText(SizedFont* font, const std::u32string& text, const TextLay
         }
     };
 
+    // A paragraph that wrapped does not end on a line of one character and its
+    // closing marks: the line before hands its last character down, when that
+    // line keeps two and the last line still fits.
+    auto avoidOrphan = [&](size_t end) {
+        if (options.maxLineWidth <= 0 || lines.empty() || lines.back().end != lineBegin) return;
+        size_t body = 0;
+        for (size_t k = lineBegin; k < end; ++k) body += !isSpace(text[k]) && !isClosing(text[k]);
+        if (body != 1) return;
+        const Line before = lines.back();
+        size_t breakAt = lineBegin - 1;
+        while (breakAt > before.begin + 1 &&
+               !isBreakOpportunity(text[breakAt - 1], text[breakAt], options.breakWithoutSpace)) {
+            --breakAt;
+        }
+        if (breakAt <= before.begin + 1) return;
+        const size_t orphanBegin = lineBegin;
+        restartLine(breakAt, end);
+        if (pen > options.maxLineWidth) {
+            restartLine(orphanBegin, end);
+            return;
+        }
+        lines.pop_back();
+        restartLine(before.begin, breakAt);
+        closeLine(breakAt);
+        restartLine(breakAt, end);
+    };
+
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
         LaidOutLetter& letter = layout.letters[i];
         letter.codepoint = c;
         if (c == U'\n') {
+            avoidOrphan(i);
             closeLine(i);
             restartLine(i + 1, i + 1);
             continue;
@@ -114,6 +142,7 @@ TextLayout layoutText(SizedFont* font, const std::u32string& text, const TextLay
         letter.penOrigin.x = pen + kern;
         pen += kern + advance;
     }
+    avoidOrphan(text.size());
     closeLine(text.size());
 
     // Pass 2: lines into the box.
