@@ -602,7 +602,12 @@ TEST_F(PlayViews, MurmurLayoutsAndScales) {
         std::set<float> scales;
         for (std::size_t i = 0; i < row.positions.size(); ++i) {
             const engine::NodeGrid* grid = reaction->getGrids()[i];
-            EXPECT_EQ(grid->getPosition(), row.positions[i]) << row.name << " " << i;
+            // At its place, unless that would cut the mark at a side edge: then just inside it.
+            const float halfWidth = reaction->getSprites()[i]->getContentSize().width * grid->getScale() / 2;
+            EXPECT_LE(std::abs(grid->getPositionX()) + halfWidth, 320 + 1e-3) << row.name << " " << i;
+            const float inside = std::min(std::abs(row.positions[i].x), 320 - halfWidth);
+            EXPECT_FLOAT_EQ(std::abs(grid->getPositionX()), inside) << row.name << " " << i;
+            EXPECT_EQ(grid->getPositionY(), row.positions[i].y) << row.name << " " << i;
             EXPECT_GE(grid->getScale(), row.minScale) << row.name;
             EXPECT_LE(grid->getScale(), row.maxScale) << row.name;
             scales.insert(grid->getScale());

@@ -1,5 +1,7 @@
 #include "UI/UIReactionGoodNode.h"
 
+#include <algorithm>
+
 #include "Util/UtilNumber.h"
 #include "engine/action/Actions.h"
 
@@ -19,9 +21,13 @@ bool UIReactionGoodNode::initMurmur(const MurmurLayout& murmur) {
         auto* mark = engine::Sprite::create("play_zawa.png");
         mark->setOpacity(0);
         grid->addChild(mark);
-        grid->setPosition(position);
+        const float scale = UtilNumber::getRandomFloat(murmur.minScale, murmur.maxScale);
+        // A mark stays whole on screen: one that would reach past a side edge
+        // at its scale moves in just enough.
+        const float limit = getContentSize().width / 2 - mark->getContentSize().width * scale / 2;
+        grid->setPosition(std::clamp(position.x, -limit, limit), position.y);
         addChild(grid);
-        grid->setScale(UtilNumber::getRandomFloat(murmur.minScale, murmur.maxScale));
+        grid->setScale(scale);
         sprites.push_back(mark);
         grids.push_back(grid);
     }
