@@ -169,10 +169,13 @@ std::vector<Literal> stringLiterals(const std::string& source, const std::string
 const std::vector<Literal>& gameLiterals() {
     static const std::vector<Literal> literals = [] {
         std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(kRepo / "Classes")) {
-            const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".in")) {
-                files.push_back(entry.path());
+        // The game, and the platform entries, whose demo and house cards show text too.
+        for (const char* folder : {"Classes", "platform"}) {
+            for (const auto& entry : fs::recursive_directory_iterator(kRepo / folder)) {
+                const std::string ext = entry.path().extension().string();
+                if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".in")) {
+                    files.push_back(entry.path());
+                }
             }
         }
         std::sort(files.begin(), files.end());

@@ -128,7 +128,7 @@ void addBoxWithText(Scene* scene) {
             letter->runAction(Sequence::create({DelayTime::create(0.08f * float(i)), FadeIn::create(0.1f)}));
         }
     }
-    scene->addChild(caption("可伸缩的盒子 · 文字", 470, 840));
+    scene->addChild(caption("弹性盒子 · 文字", 470, 840));
 }
 
 void addBar(Scene* scene) {

@@ -45,7 +45,7 @@ VERSION = "Version 1.000"
 # 2020-01-01 in seconds since 1904-01-01, so rebuilds are byte-identical.
 FIXED_TIMESTAMP = 3660681600
 
-SOURCE_DIRS = ("Classes", "engine")
+SOURCE_DIRS = ("Classes", "engine", "platform")
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx", ".inl", ".in")
 CAPTIONS = "tools/assets/captions.txt"
 # The stage files and the catalogue, and the house content the computer
