@@ -1,6 +1,7 @@
 #!/bin/sh
-# Scripted runs of the game write nothing into the player's data folder and
-# leave no scratch folder behind. Each case runs in a folder of its own, so
+# Scripted runs of the game write nothing into the player's data and cache
+# folders (the graphics driver's shader cache included) and leave no scratch
+# folder behind. Each case runs in a folder of its own, so
 # ctest runs them side by side:
 #   screenshot   a screenshot run
 #   missing-tmp  a screenshot run with TMPDIR naming no folder still keeps its
@@ -16,8 +17,8 @@ program=$2
 work=$3
 script=$4
 rm -rf "$work"
-mkdir -p "$work/data" "$work/tmp" "$work/shots"
-export XDG_DATA_HOME="$work/data" TMPDIR="$work/tmp"
+mkdir -p "$work/data" "$work/cache" "$work/tmp" "$work/shots"
+export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" TMPDIR="$work/tmp"
 fail() {
   echo "$1" >&2
   exit 1
@@ -45,5 +46,5 @@ case $case in
     fail "unknown case: $case"
     ;;
 esac
-left=$(find "$work/data" "$work/tmp" -mindepth 1)
+left=$(find "$work/data" "$work/cache" "$work/tmp" -mindepth 1)
 [ -z "$left" ] || fail "a scripted run left files behind: $left"

@@ -273,6 +273,9 @@ int DesktopApp::runScript(engine::Application& app) {
         return 1;
     }
     engine::FileUtils::getInstance()->setWritablePath(scratch.path());
+    // Mesa keeps compiled shaders in the user's cache folder; this run's go to
+    // the scratch folder with the rest (set before the graphics driver loads).
+    setenv("MESA_SHADER_CACHE_DIR", (scratch.path() + "shader-cache").c_str(), 1);
     // It plays to nobody: the null backend, so the audio device is neither
     // opened nor waited for at quit.
     engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
