@@ -9,9 +9,9 @@
 //   jump-zoom     title to list and back, one jump-zoom transition after another
 // Each has a floor, NAME-floor: the draws NAME sent to the device over one
 // frame (a still scene) or one cycle of its script (a moving one), sent
-// again frame by frame by one node, with stand-in textures of the same
-// sizes and the same blends; no scene graph, no actions, no clipping or
-// render targets. Instructions are counted by callgrind over the measured
+// again frame by frame by one node straight to the device, with stand-in
+// textures of the same sizes and the same states: the raw-quad floor, with
+// no scene graph, no actions, no batching, no clipping or render targets. Instructions are counted by callgrind over the measured
 // steps alone (collection toggled around each), so building, settling and
 // the script's own work drop out.
 //
@@ -128,6 +128,9 @@ public:
             frames_.back().push_back({state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
         }
     }
+    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override {
+        RenderDevice::drawQuads(state, vertices, quadCount);
+    }
     void present() override {
         if (recording_) frames_.emplace_back();
     }
@@ -155,64 +158,54 @@ private:
 };
 
 // The floor: one node sends the recorded frames' draws again, one recorded
-// frame a frame, round and round; quads as quads (the renderer lays a quad
-// out as bl, br, tl, tr with indices 0 1 2 2 1 3), meshes as triangles.
+// frame a frame, round and round, straight to the render device (the same
+// states with stand-in textures, the same vertices and indices): no scene
+// graph, no actions, no batching.
 class ReplayNode : public Node {
 public:
     static ReplayNode* create(const RecordingDevice& device) {
         auto* node = new ReplayNode();
         std::map<DeviceTexture, Texture2D*> stands;
         for (const auto& frame : device.frames()) {
-          node->frames_.emplace_back();
-          for (const auto& recorded : frame) {
-            auto [it, added] = stands.try_emplace(recorded.state.texture, nullptr);
-            if (added) {
-                if (const RecordingDevice::Extent* extent = device.extent(recorded.state.texture)) {
-                    it->second = Texture2D::createEmpty(extent->width, extent->height, extent->format);
-                    node->textures_.emplace_back(it->second);
+            node->frames_.emplace_back();
+            for (const auto& recorded : frame) {
+                auto [it, added] = stands.try_emplace(recorded.state.texture, nullptr);
+                if (added) {
+                    if (const RecordingDevice::Extent* extent = device.extent(recorded.state.texture)) {
+                        it->second = Texture2D::createEmpty(extent->width, extent->height, extent->format);
+                        node->textures_.emplace_back(it->second);
+                    }
                 }
+                node->frames_.back().push_back({it->second, recorded.state, recorded.vertices, recorded.indices});
             }
-            Replay replay{it->second, recorded.state.blend, {}, recorded.vertices, recorded.indices};
-            if (isQuads(recorded)) {
-                for (std::size_t v = 0; v < recorded.vertices.size(); v += 4) {
-                    const Vertex* q = &recorded.vertices[v];
-                    replay.quads.push_back(Quad{q[0], q[1], q[2], q[3]});
-                }
-            }
-            node->frames_.back().push_back(std::move(replay));
-          }
         }
         return autoreleaseIfBuilt(node, node->init() && !node->frames_.empty());
     }
     void draw(Renderer& renderer, const AffineTransform&) override {
-        const std::vector<Replay>& draws = frames_[next_++ % frames_.size()];
-        for (const Replay& replay : draws) {
-            if (!replay.quads.empty()) {
-                renderer.drawQuads(replay.texture, replay.quads.data(), replay.quads.size(), replay.blend);
-            } else {
-                renderer.drawTriangles(replay.texture, replay.vertices.data(), replay.vertices.size(),
-                                       replay.indices.data(), replay.indices.size(), replay.blend);
-            }
+        std::vector<Replay>& draws = frames_[next_++ % frames_.size()];
+        // Sent afresh every frame: the director must not show this frame again in place of the next.
+        noteVisualChange();
+        RenderDevice& device = renderer.getDevice();
+        for (Replay& replay : draws) {
+            if (replay.texture) replay.state.texture = replay.texture->prepare(renderer);
+            device.drawTriangles(replay.state, replay.vertices.data(), replay.vertices.size(), replay.indices.data(),
+                                 replay.indices.size());
         }
+    }
+    // Draw calls of the recorded frames, a mean per frame.
+    double drawsPerFrame() const {
+        std::size_t draws = 0;
+        for (const auto& frame : frames_) draws += frame.size();
+        return double(draws) / double(frames_.size());
     }
 
 private:
     struct Replay {
         Texture2D* texture;
-        BlendFunc blend;
-        std::vector<Quad> quads;
+        DrawState state;
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
     };
-    static bool isQuads(const RecordingDevice::Draw& draw) {
-        if (draw.vertices.empty() || draw.vertices.size() % 4 != 0) return false;
-        if (draw.indices.size() != draw.vertices.size() / 4 * 6) return false;
-        static constexpr uint16_t kPattern[6] = {0, 1, 2, 2, 1, 3};
-        for (std::size_t i = 0; i < draw.indices.size(); ++i) {
-            if (draw.indices[i] != uint16_t(i / 6 * 4 + kPattern[i % 6])) return false;
-        }
-        return true;
-    }
 
     std::vector<std::vector<Replay>> frames_;
     std::size_t next_ = 0;
@@ -294,7 +287,10 @@ public:
         app_.step(kDt);
         app_.step(kDt);
         floor_ = true;
+        floorDraws_ = replay->drawsPerFrame();
     }
+    // Draw calls a frame of the floor sends past the renderer; -1 for a scene.
+    double floorDrawsPerFrame() const { return floor_ ? floorDraws_ : -1; }
     const RecordingDevice& device() const { return *device_; }
 
 protected:
@@ -310,6 +306,7 @@ protected:
     RecordingDevice* device_ = nullptr;
     unsigned frameIndex_ = 0;
     bool floor_ = false;
+    double floorDraws_ = 0;
 };
 
 class EmptyBench : public GameBench {
@@ -574,6 +571,11 @@ Measured measure(GameBench& bench, int frames) {
         m.quads += stats.quads;
     }
     for (double* v : {&m.drawCalls, &m.quads, &m.allocations, &m.microseconds}) *v /= frames;
+    // A floor's draws go past the renderer's statistics.
+    if (bench.floorDrawsPerFrame() >= 0) {
+        m.drawCalls = bench.floorDrawsPerFrame();
+        m.quads = -1;
+    }
     return m;
 }
 
@@ -787,7 +789,7 @@ void printGameSceneTable(const std::string& self) {
     }
 
     std::printf("\nGame scenes (null device, dt 1/60; instructions per frame from callgrind, the measured frames\n"
-                "alone; x floor: against the scene's own floor, NAME-floor; means per frame over %s):\n",
+                "alone; x floor: against the scene's own raw-quad floor, NAME-floor; means per frame over %s):\n",
                 "the measured frames");
     std::printf("%-19s %12s %8s %8s %8s %7s %7s %8s %8s\n", "scene", "instr/frame", "x empty", "x quads", "x floor",
                 "draws", "quads", "allocs", "us");
@@ -799,7 +801,11 @@ void printGameSceneTable(const std::string& self) {
         } else {
             std::printf("%8s", "-");
         }
-        if (m) std::printf(" %7.1f %7.1f %8.2f %8.1f", m->drawCalls, m->quads, m->allocations, m->microseconds);
+        if (m && m->quads >= 0) {
+            std::printf(" %7.1f %7.1f %8.2f %8.1f", m->drawCalls, m->quads, m->allocations, m->microseconds);
+        } else if (m) {
+            std::printf(" %7.1f %7s %8.2f %8.1f", m->drawCalls, "-", m->allocations, m->microseconds);
+        }
         std::printf("\n");
     };
     printRow("empty", emptyInstructions, -1, nullptr);

@@ -161,7 +161,11 @@ public:
         }
         return true;
     }
-    void draw(Renderer& renderer, const AffineTransform&) override { renderer.drawQuads(texture_, quads_, kFloorQuads); }
+    void draw(Renderer& renderer, const AffineTransform&) override {
+        // Submitted afresh every frame: the director must not show this frame again in place of the next.
+        noteVisualChange();
+        renderer.drawQuads(texture_, quads_, kFloorQuads);
+    }
 
 private:
     Texture2D* texture_ = nullptr;

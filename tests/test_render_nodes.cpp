@@ -8,6 +8,7 @@
 #include "engine/app/HeadlessApp.h"
 #include "engine/render/Animation.h"
 #include "engine/render/NineSliceSprite.h"
+#include "engine/render/NodeGrid.h"
 #include "engine/render/ProgressBar.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
@@ -25,6 +26,9 @@ public:
     void drawTriangles(const DrawState&, const Vertex* vertices, std::size_t count, const uint16_t*,
                        std::size_t) override {
         drawn.insert(drawn.end(), vertices, vertices + count);
+    }
+    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override {
+        RenderDevice::drawQuads(state, vertices, quadCount);
     }
     std::vector<Vertex> drawn;
 };
@@ -86,6 +90,32 @@ TEST_F(RenderNodes, FadedSpriteSubmitsPremultipliedColour) {
     const auto v = frame();
     ASSERT_FALSE(v.empty());
     EXPECT_EQ(v[0].color, Color4B(128, 64, 0, 128));
+}
+
+TEST_F(RenderNodes, GridWaveMovesEachColumnAlongXAndEachRowAlongYButNotTheBorder) {
+    NodeGrid* grid = NodeGrid::create();
+    grid->addChild(Sprite::create(picture("p.png", 40, 30)));
+    grid->setPosition(200, 300);
+    grid->setScale(2);
+    scene_->addChild(grid);
+    // 4 x 3 cells of 10 x 10 over the picture's box (-20, -15, 40, 30).
+    grid->setGridWave(Size(4, 3), {9, 1, 2, 3, 9}, {9, 5, 6, 9});
+    const auto v = frame();
+    ASSERT_GE(v.size(), 20u);
+    const Vertex* mesh = v.data() + v.size() - 20;  // drawn last, after the capture
+    for (int j = 0; j <= 3; ++j) {
+        for (int i = 0; i <= 4; ++i) {
+            const bool border = i == 0 || i == 4 || j == 0 || j == 3;
+            const float dx = border ? 0 : float(i), dy = border ? 0 : (j == 1 ? 5.0f : 6.0f);
+            const Vec2 expected(200 + 2 * (-20 + 10 * i + dx), 300 + 2 * (-15 + 10 * j + dy));
+            const Vec2 got = mesh[j * 5 + i].position;
+            EXPECT_NEAR(got.x, expected.x, 1e-3) << i << "," << j;
+            EXPECT_NEAR(got.y, expected.y, 1e-3) << i << "," << j;
+        }
+    }
+    // A wave of the wrong length leaves the grid as it was.
+    grid->setGridWave(Size(4, 3), {0, 0}, {0, 0, 0, 0});
+    EXPECT_EQ(grid->getGridSize(), Size(4, 3));
 }
 
 TEST_F(RenderNodes, NineSliceKeepsCornersAndStretchesTheMiddle) {

@@ -237,21 +237,21 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->addChild(Sprite::create(halves));
     scene_->addChild(grid);
     // A still grid goes through the capture path without moving anything.
-    const std::size_t vertices = 33 * 25;
-    grid->setGridOffsets(Size(32, 24), std::vector<Vec2>(vertices));
+    const std::vector<float> still33(33), still25(25);
+    grid->setGridWave(Size(32, 24), still33, still25);
     Image frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 40), kRed));
     EXPECT_TRUE(test::near(at(frame, 320, 568 - 40), kWhite));
     EXPECT_TRUE(test::near(at(frame, 320 + 70, 568), kBlue));
 
     // Every inner vertex pushed up by 10: the boundary row moves up with it.
-    grid->setGridOffsets(Size(32, 24), std::vector<Vec2>(vertices, Vec2(0, 10)));
+    grid->setGridWave(Size(32, 24), still33, std::vector<float>(25, 10.0f));
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kWhite));
     // The border does not move: the bottom edge still shows the picture.
     EXPECT_TRUE(test::near(at(frame, 320, 568 - 62), kWhite));
     // A still grid of other proportions builds its own mesh: the picture as it is.
-    grid->setGridOffsets(Size(24, 32), std::vector<Vec2>(vertices));
+    grid->setGridWave(Size(24, 32), still25, still33);
     frame = test::drawFrame();
     for (int y = 568 - 60; y <= 568 + 60; y += 8) {
         for (int x = 320 - 60; x <= 320 + 60; x += 8) {

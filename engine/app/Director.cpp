@@ -117,6 +117,7 @@ void Director::swapScene() {
         transition->onExit();
         transition->cleanup();
         runningScene_ = in;
+        noteVisualChange();
         eventDispatcher_->setScene(in.get());
         in->onEnterTransitionDidFinish();
         screenLeft_ = true;
@@ -125,6 +126,7 @@ void Director::swapScene() {
     if (!nextScene_) return;
     RefPtr<Scene> next = std::move(nextScene_);
     nextScene_.reset();
+    noteVisualChange();
     // Touches in progress belong to the screen that goes away.
     eventDispatcher_->cancelAllTouches();
     if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
@@ -197,10 +199,18 @@ void Director::dispatchQueuedTouches() {
 
 void Director::drawFrame() {
     if (!renderer_ || !runningScene_) return;
-    renderer_->beginFrame(designSize_);
-    runningScene_->visit(*renderer_, AffineTransform::identity());
-    if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
-    renderer_->endFrame();
+    const unsigned revision = visualRevision();
+    const bool still = revision == drawnRevision_ && runningScene_.get() == drawnScene_ && overlay_.get() == drawnOverlay_;
+    if (!still || !renderer_->repeatKeptFrame(designSize_)) {
+        renderer_->beginFrame(designSize_);
+        runningScene_->visit(*renderer_, AffineTransform::identity());
+        if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+    }
+    // A change made while drawing may not show in this frame: the next one draws afresh.
+    drawnRevision_ = visualRevision() == revision ? revision : 0;
+    drawnScene_ = runningScene_.get();
+    drawnOverlay_ = overlay_.get();
 }
 
 void Director::mainLoop(float dt) {
@@ -224,7 +234,10 @@ void Director::mainLoop(float dt) {
     ++totalFrames_;
 }
 
-void Director::setOverlay(Node* overlay) { overlay_ = overlay; }
+void Director::setOverlay(Node* overlay) {
+    overlay_ = overlay;
+    noteVisualChange();
+}
 
 void Director::purge() {
     queuedTouches_.clear();

@@ -169,6 +169,11 @@ private:
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     RefPtr<Node> overlay_;
     std::unique_ptr<Renderer> renderer_;
+    // What the last frame showed: the visual revision it was drawn at (0:
+    // something changed while it was drawn), its scene and overlay.
+    unsigned drawnRevision_ = 0;
+    const Node* drawnScene_ = nullptr;
+    const Node* drawnOverlay_ = nullptr;
 };
 
 }  // namespace engine

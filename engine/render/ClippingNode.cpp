@@ -23,6 +23,7 @@ bool ClippingNode::initWithStencil(Node* stencil) {
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil_.get() == stencil) return;
+    noteChanged();
     if (stencil_ && running_) stencil_->onExit();
     stencil_ = stencil;
     if (stencil_ && running_) stencil_->onEnter();

@@ -18,9 +18,15 @@ public:
     void setStencil(Node* stencil);
     Node* getStencil() const { return stencil_.get(); }
     // 0..1; 1 (the default) lets the stencil's whole geometry count.
-    void setAlphaThreshold(float threshold) { alphaThreshold_ = threshold; }
+    void setAlphaThreshold(float threshold) {
+        noteChanged();
+        alphaThreshold_ = threshold;
+    }
     float getAlphaThreshold() const { return alphaThreshold_; }
-    void setInverted(bool inverted) { inverted_ = inverted; }
+    void setInverted(bool inverted) {
+        noteChanged();
+        inverted_ = inverted;
+    }
     bool isInverted() const { return inverted_; }
 
     void onEnter() override;

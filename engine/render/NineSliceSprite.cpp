@@ -41,6 +41,7 @@ void NineSliceSprite::setCapInsets(const Rect& capInsets) {
     const float x1 = std::clamp(capInsets.getMaxX(), x0, original.width);
     const float y1 = std::clamp(capInsets.getMaxY(), y0, original.height);
     capInsets_ = Rect(x0, y0, x1 - x0, y1 - y0);
+    noteChanged();
 }
 
 void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform) {

@@ -12,6 +12,21 @@ namespace engine {
 namespace {
 // Keeps the captured texture within what every GL ES 2.0 device can hold.
 constexpr float kMaxTargetPixels = 2048.0f;
+
+// amplitude * sin(start + k * step) for k = 0 .. count - 1 into `out`, by
+// turning one (sin, cos) pair a step at a time (in double, so the error
+// stays far below a texel over a grid's few dozen steps).
+void sineSteps(float start, float step, float amplitude, std::size_t count, std::vector<float>& out) {
+    out.resize(count);
+    double s = std::sin(double(start)), c = std::cos(double(start));
+    const double ds = std::sin(double(step)), dc = std::cos(double(step));
+    for (std::size_t k = 0; k < count; ++k) {
+        out[k] = float(s) * amplitude;
+        const double next = s * dc + c * ds;
+        c = c * dc - s * ds;
+        s = next;
+    }
+}
 }  // namespace
 
 NodeGrid* NodeGrid::create() {
@@ -21,28 +36,29 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() = default;
 
-void NodeGrid::setGridOffsets(const Size& gridSize, const std::vector<Vec2>& offsets) {
+void NodeGrid::setGridWave(const Size& gridSize, const std::vector<float>& across, const std::vector<float>& up) {
     const int columns = std::max(1, int(gridSize.width));
     const int rows = std::max(1, int(gridSize.height));
     if ((columns + 1) * (rows + 1) > 65535) {
         log("grid of %dx%d cells is too fine", columns, rows);
         return;
     }
-    if (offsets.size() != std::size_t(columns + 1) * (rows + 1)) {
-        log("grid offsets: %zu given for %dx%d cells", offsets.size(), columns, rows);
+    if (across.size() != std::size_t(columns) + 1 || up.size() != std::size_t(rows) + 1) {
+        log("grid wave: %zu and %zu given for %dx%d cells", across.size(), up.size(), columns, rows);
         return;
     }
     gridSize_ = Size(float(columns), float(rows));
-    offsets_.assign(offsets.begin(), offsets.end());
-    // The border stays put so the warped picture keeps its frame.
-    for (int i = 0; i <= columns; ++i) offsets_[std::size_t(i)] = offsets_[std::size_t(rows) * (columns + 1) + i] = Vec2();
-    for (int j = 1; j < rows; ++j) {
-        offsets_[std::size_t(j) * (columns + 1)] = offsets_[std::size_t(j) * (columns + 1) + columns] = Vec2();
-    }
+    across_.assign(across.begin(), across.end());
+    up_.assign(up.begin(), up.end());
     active_ = true;
+    prepareMesh();
+    noteChanged();
 }
 
-void NodeGrid::clearGrid() { active_ = false; }
+void NodeGrid::clearGrid() {
+    if (active_) noteChanged();
+    active_ = false;
+}
 
 RenderTexture& NodeGrid::fitTarget(Renderer& renderer, const AffineTransform& world, const Rect& box) {
     // Capture at the resolution the grid is shown at.
@@ -99,47 +115,66 @@ void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform)
     for (Node* child : children_) child->visit(renderer, toBox);
     renderer.endCapture();
 
+    // Each vertex is its place on the box plus its column's and its row's
+    // shift, through the world transform: a column's term plus a row's.
     const int columns = int(gridSize_.width), rows = int(gridSize_.height);
-    if (!(meshSize_ == gridSize_)) {
-        meshSize_ = gridSize_;
-        // Colours and texture coordinates depend on the grid's size alone; the
-        // captured texture's rows run bottom-up, like the grid.
-        vertices_.resize(std::size_t(columns + 1) * (rows + 1));
-        for (int j = 0; j <= rows; ++j) {
-            for (int i = 0; i <= columns; ++i) {
-                Vertex& vertex = vertices_[std::size_t(j) * (columns + 1) + i];
-                vertex.color = Color4B(255, 255, 255, 255);
-                vertex.texCoord = Vec2(float(i) / float(columns), float(j) / float(rows));
-            }
-        }
-        indices_.clear();
-        for (int j = 0; j < rows; ++j) {
-            for (int i = 0; i < columns; ++i) {
-                const auto bl = uint16_t(j * (columns + 1) + i);
-                const auto br = uint16_t(bl + 1);
-                const auto tl = uint16_t(bl + columns + 1);
-                const auto tr = uint16_t(tl + 1);
-                indices_.insert(indices_.end(), {bl, br, tl, tl, br, tr});
-            }
-        }
-    }
-    // Each vertex is its place on the box plus its offset, through the world
-    // transform: the box's steps and the offsets go through its linear part.
     const Vec2 origin = world.apply(box.origin);
     const float stepX = box.size.width / float(columns), stepY = box.size.height / float(rows);
-    const Vec2 acrossStep(world.a * stepX, world.b * stepX), upStep(world.c * stepY, world.d * stepY);
+    for (int i = 0; i <= columns; ++i) {
+        const Vec2 plain(world.a * stepX * float(i), world.b * stepX * float(i));
+        columnPlain_[i] = plain;
+        columnMoved_[i] = Vec2(plain.x + world.a * across_[i], plain.y + world.b * across_[i]);
+    }
     for (int j = 0; j <= rows; ++j) {
-        const Vec2 rowStart(origin.x + upStep.x * float(j), origin.y + upStep.y * float(j));
-        const std::size_t first = std::size_t(j) * (columns + 1);
-        for (int i = 0; i <= columns; ++i) {
-            const Vec2& offset = offsets_[first + i];
-            const float x = rowStart.x + acrossStep.x * float(i) + world.a * offset.x + world.c * offset.y;
-            const float y = rowStart.y + acrossStep.y * float(i) + world.b * offset.x + world.d * offset.y;
-            vertices_[first + i].position = Vec2(x, y);
+        const Vec2 plain(origin.x + world.c * stepY * float(j), origin.y + world.d * stepY * float(j));
+        rowPlain_[j] = plain;
+        rowMoved_[j] = Vec2(plain.x + world.c * up_[j], plain.y + world.d * up_[j]);
+    }
+    Vertex* vertex = vertices_.data();
+    for (int j = 0; j <= rows; ++j) {
+        const bool borderRow = j == 0 || j == rows;
+        const Vec2 rowPlain = rowPlain_[j], rowMoved = rowMoved_[j];
+        vertex->position = rowPlain + columnPlain_[0];
+        ++vertex;
+        if (borderRow) {
+            for (int i = 1; i < columns; ++i, ++vertex) vertex->position = rowPlain + columnPlain_[i];
+        } else {
+            for (int i = 1; i < columns; ++i, ++vertex) vertex->position = rowMoved + columnMoved_[i];
         }
+        vertex->position = rowPlain + columnPlain_[columns];
+        ++vertex;
     }
     renderer.drawTriangles(target_->getTexture(), vertices_.data(), vertices_.size(), indices_.data(),
                            indices_.size());
+}
+
+void NodeGrid::prepareMesh() {
+    if (meshSize_ == gridSize_) return;
+    meshSize_ = gridSize_;
+    const int columns = int(gridSize_.width), rows = int(gridSize_.height);
+    // The captured texture's rows run bottom-up, like the grid.
+    vertices_.resize(std::size_t(columns + 1) * (rows + 1));
+    for (int j = 0; j <= rows; ++j) {
+        for (int i = 0; i <= columns; ++i) {
+            Vertex& vertex = vertices_[std::size_t(j) * (columns + 1) + i];
+            vertex.color = Color4B(255, 255, 255, 255);
+            vertex.texCoord = Vec2(float(i) / float(columns), float(j) / float(rows));
+        }
+    }
+    indices_.clear();
+    for (int j = 0; j < rows; ++j) {
+        for (int i = 0; i < columns; ++i) {
+            const auto bl = uint16_t(j * (columns + 1) + i);
+            const auto br = uint16_t(bl + 1);
+            const auto tl = uint16_t(bl + columns + 1);
+            const auto tr = uint16_t(tl + 1);
+            indices_.insert(indices_.end(), {bl, br, tl, tl, br, tr});
+        }
+    }
+    columnPlain_.resize(std::size_t(columns) + 1);
+    columnMoved_.resize(std::size_t(columns) + 1);
+    rowPlain_.resize(std::size_t(rows) + 1);
+    rowMoved_.resize(std::size_t(rows) + 1);
 }
 
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, float amplitude) {
@@ -162,21 +197,12 @@ void Liquid::update(float t) {
     const int columns = std::max(1, int(gridSize_.width));
     const int rows = std::max(1, int(gridSize_.height));
     const Rect box = grid->getGridRect();
-    // x sways with the column, y with the row: one sine per column and per row.
+    // x sways with the column, y with the row: one sine per column and per
+    // row, each column's a step further along the wave than the last.
     const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
-    dx_.resize(std::size_t(columns) + 1);
-    dy_.resize(std::size_t(rows) + 1);
-    for (int i = 0; i <= columns; ++i) {
-        dx_[std::size_t(i)] = std::sin(phase + box.size.width * float(i) / float(columns) * 0.01f) * amplitude_;
-    }
-    for (int j = 0; j <= rows; ++j) {
-        dy_[std::size_t(j)] = std::sin(phase + box.size.height * float(j) / float(rows) * 0.01f) * amplitude_;
-    }
-    offsets_.resize(std::size_t(columns + 1) * (rows + 1));
-    for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= columns; ++i) offsets_[std::size_t(j) * (columns + 1) + i] = Vec2(dx_[i], dy_[j]);
-    }
-    grid->setGridOffsets(gridSize_, offsets_);
+    sineSteps(phase, box.size.width * 0.01f / float(columns), amplitude_, std::size_t(columns) + 1, dx_);
+    sineSteps(phase, box.size.height * 0.01f / float(rows), amplitude_, std::size_t(rows) + 1, dy_);
+    grid->setGridWave(gridSize_, dx_, dy_);
 }
 
 void Liquid::stop() {

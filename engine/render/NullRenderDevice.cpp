@@ -1,6 +1,26 @@
 #include "engine/render/RenderDevice.h"
 
+#include <vector>
+
 namespace engine {
+
+const uint16_t* quadIndices() {
+    static const std::vector<uint16_t> indices = [] {
+        std::vector<uint16_t> pattern;
+        pattern.reserve(kMaxQuadsPerDraw * 6);
+        for (std::size_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+            const auto base = uint16_t(q * 4);
+            pattern.insert(pattern.end(), {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
+                                           uint16_t(base + 1), uint16_t(base + 3)});
+        }
+        return pattern;
+    }();
+    return indices.data();
+}
+
+void RenderDevice::drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) {
+    drawTriangles(state, vertices, quadCount * 4, quadIndices(), quadCount * 6);
+}
 
 NullRenderDevice::NullRenderDevice(int drawableWidth, int drawableHeight)
     : width_(drawableWidth), height_(drawableHeight) {}

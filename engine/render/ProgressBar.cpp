@@ -26,11 +26,21 @@ bool ProgressBar::initWithSprite(Sprite* sprite) {
     return true;
 }
 
-void ProgressBar::setPercentage(float percent) { percentage_ = std::clamp(percent, 0.0f, 100.0f); }
+void ProgressBar::setPercentage(float percent) {
+    const float clamped = std::clamp(percent, 0.0f, 100.0f);
+    if (clamped != percentage_) noteChanged();
+    percentage_ = clamped;
+}
 
-void ProgressBar::setMidpoint(const Vec2& midpoint) { midpoint_ = clamp01(midpoint); }
+void ProgressBar::setMidpoint(const Vec2& midpoint) {
+    noteChanged();
+    midpoint_ = clamp01(midpoint);
+}
 
-void ProgressBar::setBarChangeRate(const Vec2& rate) { barChangeRate_ = clamp01(rate); }
+void ProgressBar::setBarChangeRate(const Vec2& rate) {
+    noteChanged();
+    barChangeRate_ = clamp01(rate);
+}
 
 Rect ProgressBar::getVisibleFraction() const {
     const float alpha = percentage_ / 100.0f;

@@ -78,6 +78,11 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
+// uint16_t indices cap one draw's quads.
+constexpr std::size_t kMaxQuadsPerDraw = 16383;
+// The indices of kMaxQuadsPerDraw quads laid out as drawQuads() takes them, made once.
+const uint16_t* quadIndices();
+
 class RenderDevice {
 public:
     virtual ~RenderDevice() = default;
@@ -107,6 +112,10 @@ public:
     // Draws indexed triangles in one call.
     virtual void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                                const uint16_t* indices, std::size_t indexCount) = 0;
+    // Draws `quadCount` (at most kMaxQuadsPerDraw) quads of four vertices
+    // each, bl, br, tl, tr (triangles 0 1 2 and 2 1 3), in one call. By
+    // default as triangles with quadIndices(); a device may keep those indices.
+    virtual void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount);
     // Reads a pixel rectangle of the bound target as RGBA8, bottom row first.
     virtual bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) = 0;
     // Shows the finished frame (swaps buffers); nothing for offscreen devices.
@@ -130,6 +139,8 @@ public:
     void setViewport(const PixelRect&, const Rect&) override {}
     void clear(const Color4F&, bool, bool, const PixelRect*) override {}
     void drawTriangles(const DrawState&, const Vertex*, std::size_t, const uint16_t*, std::size_t) override {}
+    // Nothing either (a device that records draws overrides both).
+    void drawQuads(const DrawState&, const Vertex*, std::size_t) override {}
     bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) override;
     void present() override {}
     // Textures alive on this device (leak checks in tests).

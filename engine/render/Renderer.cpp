@@ -46,6 +46,20 @@ Quad Quad::make(const AffineTransform& t, const Rect& rect, const Rect& uv, Colo
     return q;
 }
 
+bool isShiftOf(const AffineTransform& built, const AffineTransform& now, Vec2& shift) {
+    if (built.a != now.a || built.b != now.b || built.c != now.c || built.d != now.d) return false;
+    shift = Vec2(now.tx - built.tx, now.ty - built.ty);
+    return true;
+}
+
+void shiftQuads(const Quad* built, Quad* out, std::size_t count, Vec2 shift) {
+    const Vertex* from = &built[0].bl;
+    Vertex* to = &out[0].bl;
+    for (std::size_t i = 0; i < count * 4; ++i) {
+        to[i].position = Vec2(from[i].position.x + shift.x, from[i].position.y + shift.y);
+    }
+}
+
 Color4B premultiply(const Color3B& c, uint8_t opacity) {
     return Color4B(mulDiv255(c.r, opacity), mulDiv255(c.g, opacity), mulDiv255(c.b, opacity), opacity);
 }
@@ -155,11 +169,7 @@ Texture2D* Renderer::getWhiteTexture() {
     return white_;
 }
 
-void Renderer::beginFrame(const Size& designSize) {
-    batchVertices_.clear();
-    batchIndices_.clear();
-    anyOrderUsed_ = 0;
-    anyOrderLevel_ = 0;
+void Renderer::openFrame(const Size& designSize) {
     stats_ = RenderStats{};
     stats_.glyphsRasterised = pendingGlyphs_;
     pendingGlyphs_ = 0;
@@ -168,6 +178,7 @@ void Renderer::beginFrame(const Size& designSize) {
 
     int width = 0, height = 0;
     device_->getDrawableSize(width, height);
+    frameGeometry_ = FrameGeometry{designSize, width, height, clearColor_, barColor_};
     const float dw = std::max(designSize.width, 1.0f);
     const float dh = std::max(designSize.height, 1.0f);
     frameScale_ = std::min(float(width) / dw, float(height) / dh);
@@ -189,6 +200,39 @@ void Renderer::beginFrame(const Size& designSize) {
     device_->clear(clearColor_, true, false, &frameViewport_);
 }
 
+void Renderer::beginFrame(const Size& designSize) {
+    anyOrderUsed_ = 0;
+    anyOrderLevel_ = 0;
+    frameVertices_.clear();
+    frameIndices_.clear();
+    batchFirstVertex_ = batchFirstIndex_ = 0;
+    frameDraws_.clear();
+    frameKeepable_ = true;
+    keptValid_ = false;
+    openFrame(designSize);
+}
+
+bool Renderer::repeatKeptFrame(const Size& designSize) {
+    if (!keptValid_ || capture_) return false;
+    int width = 0, height = 0;
+    device_->getDrawableSize(width, height);
+    if (!(keptGeometry_ == FrameGeometry{designSize, width, height, clearColor_, barColor_})) return false;
+    openFrame(designSize);
+    for (const KeptDraw& draw : frameDraws_) {
+        if (draw.indexCount == 0) {
+            device_->drawQuads(draw.state, frameVertices_.data() + draw.firstVertex, draw.vertexCount / 4);
+        } else {
+            device_->drawTriangles(draw.state, frameVertices_.data() + draw.firstVertex, draw.vertexCount,
+                                   frameIndices_.data() + draw.firstIndex, draw.indexCount);
+        }
+    }
+    const unsigned glyphs = stats_.glyphsRasterised;
+    stats_ = keptStats_;
+    stats_.glyphsRasterised = glyphs;
+    endFrame();
+    return true;
+}
+
 void Renderer::endFrame() {
     flush();
     while (targetDepth_ > 1) popTarget();
@@ -199,6 +243,11 @@ void Renderer::endFrame() {
     }
     device_->present();
     inFrame_ = false;
+    if (frameKeepable_) {
+        keptValid_ = true;
+        keptGeometry_ = frameGeometry_;
+        keptStats_ = stats_;
+    }
     totals_.drawCalls += stats_.drawCalls;
     totals_.textureBinds += stats_.textureBinds;
     totals_.framebufferSwitches += stats_.framebufferSwitches;
@@ -276,69 +325,130 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     }
     if (!texture) texture = getWhiteTexture();
     const DrawState state = currentState(*texture, blend);
-    if (!(state == batchState_) || batchVertices_.size() + vertexCount > kMaxBatchVertices) flush();
+    if (!(state == batchState_) || batchOfQuads_ || batchVertexCount() + vertexCount > kMaxBatchVertices) flush();
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
-    if (batchIndices_.empty() && vertexCount >= kDirectMeshVertices && !top().recording && !inAnyOrder()) {
+    batchOfQuads_ = false;
+    if (batchEmpty() && vertexCount >= kDirectMeshVertices && !top().recording && !frameKeepable_ && !inAnyOrder()) {
         // A large mesh opening its batch (a grid showing its capture) goes to
         // the device from the caller's memory instead of being copied first.
         device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
         countDraw(state);
         return;
     }
-    const auto base = uint16_t(batchVertices_.size());
-    batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+    const auto base = uint16_t(batchVertexCount());
+    frameVertices_.insert(frameVertices_.end(), vertices, vertices + vertexCount);
     // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
     if (base == 0) {
-        batchIndices_.insert(batchIndices_.end(), indices, indices + indexCount);
+        frameIndices_.insert(frameIndices_.end(), indices, indices + indexCount);
         return;
     }
-    const std::size_t first = batchIndices_.size();
-    batchIndices_.resize(first + indexCount);
-    uint16_t* out = batchIndices_.data() + first;
+    const std::size_t first = frameIndices_.size();
+    frameIndices_.resize(first + indexCount);
+    uint16_t* out = frameIndices_.data() + first;
     for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
 }
 
-bool Renderer::drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const {
+bool Renderer::drawsUnblended(const Quad& q, float area) const {
     // Opaque texels under an opaque colour cover what is below exactly as
     // blending would; only large quads are worth the batch they break.
     const Rect& target = top().designArea;
     if (area * kUnblendedShareOfTarget < target.size.width * target.size.height) return false;
-    if (!(blend == BlendFunc::ALPHA_PREMULTIPLIED) || !texture.isOpaque()) return false;
     return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255;
 }
 
+namespace {
+
+Rect boundsOf(const Quad& q) {
+    const float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+    const float x1 = std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
+    const float y0 = std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+    const float y1 = std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+// Whether any of `r` can show in `visible` (touching counts).
+bool overlaps(const Rect& r, const Rect& visible) {
+    return !(r.getMaxX() < visible.getMinX() || r.getMinX() > visible.getMaxX() || r.getMaxY() < visible.getMinY() ||
+             r.getMinY() > visible.getMaxY());
+}
+
+bool inside(const Rect& r, const Rect& visible) {
+    return r.getMinX() >= visible.getMinX() && r.getMaxX() <= visible.getMaxX() && r.getMinY() >= visible.getMinY() &&
+           r.getMaxY() <= visible.getMaxY();
+}
+
+}  // namespace
+
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
+    if (count == 0) return;
     if (!texture) texture = getWhiteTexture();
+    drawQuadRuns(*texture, quads, count, blend, false, nullptr);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend,
+                         const Rect& bounds) {
+    if (count == 0 || !overlaps(bounds, top().visibleAreas.back())) return;
+    if (!texture) texture = getWhiteTexture();
+    const bool wholly = inside(bounds, top().visibleAreas.back());
+    if (wholly && !(blend == BlendFunc::ALPHA_PREMULTIPLIED && texture->isOpaque())) {
+        appendQuads(*texture, blend, quads, count, false);
+        return;
+    }
+    drawQuadRuns(*texture, quads, count, blend, wholly, count == 1 ? &bounds : nullptr);
+}
+
+void Renderer::drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend,
+                            bool allShow, const Rect* onlyBounds) {
+    // Quad by quad: some may lie out of view, large opaque ones go unblended;
+    // runs of alike quads are appended together.
     const Rect& visible = top().visibleAreas.back();
-    bool stateReady = false;
+    const bool mayGoUnblended = blend == BlendFunc::ALPHA_PREMULTIPLIED && texture.isOpaque();
+    std::size_t runStart = 0, runLength = 0;
     bool runUnblended = false;
     for (std::size_t k = 0; k < count; ++k) {
-        const Quad& q = quads[k];
-        const float x0 = std::min({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
-        const float x1 = std::max({q.bl.position.x, q.br.position.x, q.tl.position.x, q.tr.position.x});
-        const float y0 = std::min({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
-        const float y1 = std::max({q.bl.position.y, q.br.position.y, q.tl.position.y, q.tr.position.y});
-        if (x1 < visible.getMinX() || x0 > visible.getMaxX() || y1 < visible.getMinY() || y0 > visible.getMaxY()) {
-            continue;
+        bool shows = true, unblended = false;
+        if (!allShow || mayGoUnblended) {
+            const Rect r = onlyBounds ? *onlyBounds : boundsOf(quads[k]);
+            shows = allShow || overlaps(r, visible);
+            unblended = shows && mayGoUnblended && drawsUnblended(quads[k], r.size.width * r.size.height);
         }
-        const bool unblended = drawsUnblended(*texture, q, blend, (x1 - x0) * (y1 - y0));
-        if (!stateReady || unblended != runUnblended) {
-            // A run that is wholly culled never touches the batch or the texture.
-            const DrawState state = currentState(*texture, unblended ? BlendFunc::DISABLE : blend);
-            if (!(state == batchState_)) flush();
-            batchState_ = state;
-            batchTexture_ = &texture->deviceSide();
-            stateReady = true;
+        if (runLength > 0 && (!shows || unblended != runUnblended)) {
+            appendQuads(texture, runUnblended ? BlendFunc::DISABLE : blend, quads + runStart, runLength, runUnblended);
+            runLength = 0;
+        }
+        if (!shows) continue;
+        if (runLength == 0) {
+            runStart = k;
             runUnblended = unblended;
         }
-        if (unblended) ++stats_.unblendedQuads;
-        if (batchVertices_.size() + 4 > kMaxBatchVertices) flush();
-        const auto base = uint16_t(batchVertices_.size());
-        batchVertices_.insert(batchVertices_.end(), {q.bl, q.br, q.tl, q.tr});
-        batchIndices_.insert(batchIndices_.end(), {base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 2),
-                                                   uint16_t(base + 1), uint16_t(base + 3)});
-        ++stats_.quads;
+        ++runLength;
+    }
+    if (runLength > 0) {
+        appendQuads(texture, runUnblended ? BlendFunc::DISABLE : blend, quads + runStart, runLength, runUnblended);
+    }
+}
+
+void Renderer::appendQuads(Texture2D& texture, const BlendFunc& blend, const Quad* quads, std::size_t count,
+                           bool unblended) {
+    const DrawState state = currentState(texture, blend);
+    if (!(state == batchState_) || !batchOfQuads_) flush();
+    batchState_ = state;
+    batchTexture_ = &texture.deviceSide();
+    batchOfQuads_ = true;
+    stats_.quads += unsigned(count);
+    if (unblended) stats_.unblendedQuads += unsigned(count);
+    while (count > 0) {
+        const std::size_t room = kMaxQuadsPerDraw - batchVertexCount() / 4;
+        if (room == 0) {
+            flush();
+            continue;
+        }
+        const std::size_t now = std::min(count, room);
+        const auto* first = reinterpret_cast<const Vertex*>(quads);
+        frameVertices_.insert(frameVertices_.end(), first, first + now * 4);
+        quads += now;
+        count -= now;
     }
 }
 
@@ -353,26 +463,42 @@ void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, cons
 }
 
 void Renderer::flush() {
-    if (batchIndices_.empty()) return;
+    if (batchEmpty()) return;
     if (inAnyOrder()) {
         stashAnyOrder();
         return;
     }
+    const std::size_t vertexCount = batchVertexCount();
+    const std::size_t indexCount = batchOfQuads_ ? 0 : frameIndices_.size() - batchFirstIndex_;
+    const Vertex* vertices = frameVertices_.data() + batchFirstVertex_;
     if (CaptureRecord* record = top().recording) {
+        const uint16_t* indices = batchOfQuads_ ? quadIndices() : frameIndices_.data() + batchFirstIndex_;
+        const std::size_t recordedIndices = batchOfQuads_ ? vertexCount / 4 * 6 : indexCount;
         record->commands.push_back({batchState_, batchTexture_, batchTexture_ ? batchTexture_->getRevision() : 0,
-                                    record->vertices.size(), batchVertices_.size(), record->indices.size(),
-                                    batchIndices_.size()});
-        record->vertices.insert(record->vertices.end(), batchVertices_.begin(), batchVertices_.end());
-        record->indices.insert(record->indices.end(), batchIndices_.begin(), batchIndices_.end());
-        batchVertices_.clear();
-        batchIndices_.clear();
+                                    record->vertices.size(), vertexCount, record->indices.size(), recordedIndices});
+        record->vertices.insert(record->vertices.end(), vertices, vertices + vertexCount);
+        record->indices.insert(record->indices.end(), indices, indices + recordedIndices);
+        dropBatch();
         return;
     }
-    device_->drawTriangles(batchState_, batchVertices_.data(), batchVertices_.size(), batchIndices_.data(),
-                           batchIndices_.size());
+    if (batchOfQuads_) {
+        device_->drawQuads(batchState_, vertices, vertexCount / 4);
+    } else {
+        device_->drawTriangles(batchState_, vertices, vertexCount, frameIndices_.data() + batchFirstIndex_, indexCount);
+    }
     countDraw(batchState_);
-    batchVertices_.clear();
-    batchIndices_.clear();
+    if (!frameKeepable_) {
+        dropBatch();
+        return;
+    }
+    frameDraws_.push_back({batchState_, batchFirstVertex_, vertexCount, batchFirstIndex_, indexCount});
+    batchFirstVertex_ = frameVertices_.size();
+    batchFirstIndex_ = frameIndices_.size();
+}
+
+void Renderer::dropBatch() {
+    frameVertices_.resize(batchFirstVertex_);
+    frameIndices_.resize(batchFirstIndex_);
 }
 
 void Renderer::keepStencilOrder() {
@@ -407,7 +533,8 @@ void Renderer::stashAnyOrder() {
     AnyOrderGroup* group = nullptr;
     for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
         AnyOrderGroup& candidate = anyOrder_[g];
-        if (candidate.state == batchState_ && candidate.vertices.size() + batchVertices_.size() <= kMaxBatchVertices) {
+        if (candidate.state == batchState_ && candidate.ofQuads == batchOfQuads_ &&
+            candidate.vertices.size() + batchVertexCount() <= kMaxBatchVertices) {
             group = &candidate;
         }
     }
@@ -416,32 +543,34 @@ void Renderer::stashAnyOrder() {
         group = &anyOrder_[anyOrderUsed_++];
         group->state = batchState_;
         group->texture = batchTexture_;
+        group->ofQuads = batchOfQuads_;
         group->vertices.clear();
         group->indices.clear();
     }
     const auto base = uint16_t(group->vertices.size());
-    group->vertices.insert(group->vertices.end(), batchVertices_.begin(), batchVertices_.end());
-    const std::size_t first = group->indices.size();
-    group->indices.resize(first + batchIndices_.size());
-    for (std::size_t i = 0; i < batchIndices_.size(); ++i) group->indices[first + i] = uint16_t(base + batchIndices_[i]);
-    batchVertices_.clear();
-    batchIndices_.clear();
+    group->vertices.insert(group->vertices.end(), frameVertices_.begin() + std::ptrdiff_t(batchFirstVertex_),
+                           frameVertices_.end());
+    if (!batchOfQuads_) {
+        const std::size_t first = group->indices.size(), count = frameIndices_.size() - batchFirstIndex_;
+        group->indices.resize(first + count);
+        for (std::size_t i = 0; i < count; ++i) {
+            group->indices[first + i] = uint16_t(base + frameIndices_[batchFirstIndex_ + i]);
+        }
+    }
+    dropBatch();
 }
 
 void Renderer::sendAnyOrder() {
-    // The groups go out as batches of their own, but the last stays open for
-    // what follows; the vectors trade places so both keep their room.
+    // The groups go out as batches of their own, but the last stays open for what follows.
     const unsigned level = std::exchange(anyOrderLevel_, 0u);
     for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
         AnyOrderGroup& group = anyOrder_[g];
+        flush();
         batchState_ = group.state;
         batchTexture_ = group.texture;
-        std::swap(batchVertices_, group.vertices);
-        std::swap(batchIndices_, group.indices);
-        if (g + 1 == anyOrderUsed_) break;
-        flush();
-        std::swap(batchVertices_, group.vertices);
-        std::swap(batchIndices_, group.indices);
+        batchOfQuads_ = group.ofQuads;
+        frameVertices_.insert(frameVertices_.end(), group.vertices.begin(), group.vertices.end());
+        frameIndices_.insert(frameIndices_.end(), group.indices.begin(), group.indices.end());
     }
     anyOrderUsed_ = 0;
     anyOrderLevel_ = level;
@@ -577,6 +706,9 @@ void Renderer::applyViewport(const TargetState& state) { device_->setViewport(st
 
 Renderer::TargetState& Renderer::openTarget(RenderTexture& target) {
     flush();
+    // What a target shows may change with no node changing (its texels are drawn each frame).
+    frameKeepable_ = false;
+    frameDraws_.clear();
     const DeviceTarget device = target.prepareTarget(*this);
     TargetState& state = openTargetState();
     state.target = device;

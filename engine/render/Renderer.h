@@ -41,6 +41,15 @@ struct Quad {
     // (normalised, origin top left: uv.origin = top-left corner); `color` premultiplied.
     static Quad make(const AffineTransform& transform, const Rect& rect, const Rect& uv, Color4B color);
 };
+// Whether what was made under `built` follows `now` by a shift alone (same
+// scale, rotation and shear), and that shift in design units.
+bool isShiftOf(const AffineTransform& built, const AffineTransform& now, Vec2& shift);
+// `out` is `built` moved by `shift` (positions only); moving from the quads
+// as built, never from the last shifted ones, lets no error pile up.
+void shiftQuads(const Quad* built, Quad* out, std::size_t count, Vec2 shift);
+
+// Quads are copied into batches as runs of vertices.
+static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
 
 // What one capture into a render target drew, to tell whether the next one
 // would draw the same (Renderer::beginCapture). Kept by the capturing node.
@@ -90,6 +99,11 @@ public:
     virtual void beginFrame(const Size& designSize);
     // Flushes the batch, hands the frame to a pending capture, and presents.
     virtual void endFrame();
+    // Shows the last frame again, a whole frame like beginFrame() ... endFrame(),
+    // sending its draws as they were, when the caller knows nothing it drew
+    // has changed; false (and nothing done) when that frame cannot be repeated:
+    // it drew into render targets, or the frame's size or colours differ.
+    bool repeatKeptFrame(const Size& designSize);
     const RenderStats& getStats() const { return stats_; }
     // Totals since the renderer was created.
     const RenderStats& getTotals() const { return totals_; }
@@ -107,6 +121,10 @@ public:
     // Quads wholly outside the target or the scissor are dropped.
     void drawQuads(Texture2D* texture, const Quad* quads, std::size_t count,
                    const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+    // The same for quads that `bounds` (target design space) covers, as a
+    // node that keeps its quads knows: culled as one when wholly in or out of view.
+    void drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend,
+                   const Rect& bounds);
     void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
         drawQuads(texture, &quad, 1, blend);
     }
@@ -221,14 +239,40 @@ private:
     void stashAnyOrder();
     // Sends the any-order groups out, first-seen first.
     void sendAnyOrder();
+    // One draw sent to the device, as kept for repeating the frame; quads
+    // (indexCount 0) go with the device's quad indices.
+    struct KeptDraw {
+        DrawState state;
+        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    };
+    // What a frame is fitted to; a kept frame repeats only under the same.
+    struct FrameGeometry {
+        Size designSize;
+        int drawableWidth = 0, drawableHeight = 0;
+        Color4F clearColor, barColor;
+        bool operator==(const FrameGeometry&) const = default;
+    };
+
+    // Clears and fits the frame (see beginFrame) without touching the frame's draws.
+    void openFrame(const Size& designSize);
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
+    std::size_t batchVertexCount() const { return frameVertices_.size() - batchFirstVertex_; }
+    bool batchEmpty() const { return frameVertices_.size() == batchFirstVertex_; }
+    // Draws quads one by one: culled unless `allShow`, large opaque ones
+    // unblended; `onlyBounds` is the bounds of a single quad when known.
+    void drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend, bool allShow,
+                      const Rect* onlyBounds);
+    // Appends quads drawn with `blend` to the batch (flushing first when its state differs).
+    void appendQuads(Texture2D& texture, const BlendFunc& blend, const Quad* quads, std::size_t count, bool unblended);
+    // Drops the pending batch from the frame's store.
+    void dropBatch();
     // Counts a draw call sent to the device in this frame's statistics.
     void countDraw(const DrawState& state);
     // The state of a draw of `texture` now, uploading the texture first when needed.
     DrawState currentState(Texture2D& texture, const BlendFunc& blend);
-    // Whether quad `q` of `texture`, covering `area` design units, goes without blending.
-    bool drawsUnblended(const Texture2D& texture, const Quad& q, const BlendFunc& blend, float area) const;
+    // Whether quad `q`, covering `area` design units of an opaque texture, goes without blending.
+    bool drawsUnblended(const Quad& q, float area) const;
     void bindTarget(DeviceTarget target);
     void applyViewport(const TargetState& state);
     PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;
@@ -262,13 +306,27 @@ private:
     // Where captures record, one per target depth, kept between frames (a
     // deque, so an outer capture's record stays put while an inner one is added).
     std::deque<CaptureRecord> captureScratch_;
-    std::vector<Vertex> batchVertices_;
-    std::vector<uint16_t> batchIndices_;
+    // The frame's vertices and indices, batch after batch (each batch's
+    // indices count from its first vertex); the pending batch is the tail.
+    std::vector<Vertex> frameVertices_;
+    std::vector<uint16_t> frameIndices_;
+    std::size_t batchFirstVertex_ = 0, batchFirstIndex_ = 0;
+    // The pending batch holds quads only (drawn with the device's quad indices), or meshes.
+    bool batchOfQuads_ = true;
+    // The screen's draws of this frame, and whether they are all it drew
+    // (no render target used), so that it can be repeated.
+    std::vector<KeptDraw> frameDraws_;
+    bool frameKeepable_ = false;
+    // The last finished frame can be repeated, fitted as `keptGeometry_`, counted as `keptStats_`.
+    bool keptValid_ = false;
+    FrameGeometry frameGeometry_, keptGeometry_;
+    RenderStats keptStats_;
     // Draws of an any-order run, one group per state; the first anyOrderUsed_
     // are in use, the rest keep their room for the next run.
     struct AnyOrderGroup {
         DrawState state;
         const Texture2D* texture = nullptr;
+        bool ofQuads = true;  // indices implied, as in a batch of quads
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
     };

@@ -55,8 +55,25 @@ bool Sprite::setTexture(const std::string& name) {
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
+    // Also reached when only the texture changed.
+    noteChanged();
     rect_ = rect;
     setContentSize(rect.size);
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (flipped != flippedX_) noteChanged();
+    flippedX_ = flipped;
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (flipped != flippedY_) noteChanged();
+    flippedY_ = flipped;
+}
+
+void Sprite::setBlendFunc(const BlendFunc& blend) {
+    if (!(blend == blend_)) noteChanged();
+    blend_ = blend;
 }
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
@@ -82,10 +99,22 @@ Rect Sprite::normalisedTextureRect() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {
     if (!texture_ || rect_.size.width <= 0 || rect_.size.height <= 0 || displayedOpacity_ == 0) return;
-    renderer.drawQuad(texture_.get(),
-                      Quad::make(transform, Rect(Vec2(), contentSize_), normalisedTextureRect(),
-                                 premultiply(displayedColor_, displayedOpacity_)),
-                      blend_);
+    Vec2 shift;
+    if (builtRevision_ != revision_ || !isShiftOf(builtTransform_, transform, shift)) {
+        const Rect box(Vec2(), contentSize_);
+        builtQuad_ = Quad::make(transform, box, normalisedTextureRect(), premultiply(displayedColor_, displayedOpacity_));
+        builtBounds_ = transform.applyToRect(box);
+        builtTransform_ = transform;
+        builtRevision_ = revision_;
+        shift = Vec2();
+    }
+    if (shift == Vec2()) {
+        renderer.drawQuads(texture_.get(), &builtQuad_, 1, blend_, builtBounds_);
+        return;
+    }
+    quad_ = builtQuad_;
+    shiftQuads(&builtQuad_, &quad_, 1, shift);
+    renderer.drawQuads(texture_.get(), &quad_, 1, blend_, Rect(builtBounds_.origin + shift, builtBounds_.size));
 }
 
 }  // namespace engine

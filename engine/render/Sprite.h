@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
@@ -42,12 +43,12 @@ public:
     SpriteFrame* getSpriteFrame() const;
     bool isFrameDisplayed(const SpriteFrame* frame) const;
 
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
     bool isFlippedX() const { return flippedX_; }
     bool isFlippedY() const { return flippedY_; }
 
-    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
@@ -59,6 +60,12 @@ protected:
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
+    // The quad as made at the last change, the transform and revision it was
+    // made under, and the quad drawn (that one shifted when only moved since).
+    Quad builtQuad_, quad_;
+    Rect builtBounds_;
+    AffineTransform builtTransform_;
+    unsigned builtRevision_ = ~0u;
     bool flippedX_ = false;
     bool flippedY_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_PREMULTIPLIED;

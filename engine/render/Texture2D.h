@@ -18,6 +18,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/base/VisualRevision.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 
@@ -78,7 +79,10 @@ public:
     // Changes whenever the texels may have changed; unique across all textures.
     unsigned getRevision() const { return revision_; }
     // Notes new texels drawn into a render target's texture.
-    void markChanged() { revision_ = nextRevision(); }
+    void markChanged() {
+        revision_ = nextRevision();
+        noteVisualChange();
+    }
 
 protected:
     Texture2D() = default;

@@ -198,6 +198,8 @@ void Node::sortChildrenIfNeeded() const {
 }
 
 void Node::setLocalZOrder(int z) {
+    if (z == localZOrder_) return;
+    noteChanged();
     localZOrder_ = z;
     if (parent_) parent_->childrenNeedSort_ = true;
 }
@@ -205,11 +207,13 @@ void Node::setLocalZOrder(int z) {
 // Transform -------------------------------------------------------------------
 
 void Node::setPosition(const Vec2& position) {
+    if (position == position_) return;
     position_ = position;
     invalidatePlaceInParent();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (anchor == anchorPoint_) return;
     anchorPoint_ = anchor;
     invalidatePlaceInParent();
 }
@@ -219,11 +223,13 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignore == ignoreAnchorPointForPosition_) return;
     ignoreAnchorPointForPosition_ = ignore;
     invalidatePlaceInParent();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (size == contentSize_) return;
     contentSize_ = size;
     // The anchor in points moves with the size.
     invalidatePlaceInParent();
@@ -231,22 +237,24 @@ void Node::setContentSize(const Size& size) {
 }
 
 void Node::setScaleX(float sx) {
+    if (sx == scaleX_) return;
     scaleX_ = sx;
     invalidatePlaceInParent();
 }
 
 void Node::setScaleY(float sy) {
+    if (sy == scaleY_) return;
     scaleY_ = sy;
     invalidatePlaceInParent();
 }
 
 void Node::setRotation(float degrees) {
+    if (degrees == rotation_) return;
     rotation_ = degrees;
     invalidatePlaceInParent();
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
-    if (!toParentStale_) return toParent_;
+void Node::updateNodeToParentTransform() const {
     // Scale and rotate about the anchor, then put the anchor on the position
     // (or, when the anchor is ignored, the bottom-left corner).
     float cosine = 1.0f, sine = 0.0f;
@@ -266,7 +274,6 @@ AffineTransform Node::getNodeToParentTransform() const {
     t.ty = pivot.y - (t.b * anchor.x + t.d * anchor.y);
     toParent_ = t;
     toParentStale_ = false;
-    return t;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {
@@ -307,6 +314,12 @@ Rect Node::getBoundingBox() const {
 
 // Look ----------------------------------------------------------------------------
 
+void Node::setVisible(bool visible) {
+    if (visible == visible_) return;
+    noteChanged();
+    visible_ = visible;
+}
+
 bool Node::isVisibleInTree() const {
     for (const Node* n = this; n; n = n->parent_)
         if (!n->visible_) return false;
@@ -319,7 +332,9 @@ void Node::setOpacity(uint8_t opacity) {
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
-    displayedOpacity_ = multiply(realOpacity_, parentOpacity);
+    const uint8_t displayed = multiply(realOpacity_, parentOpacity);
+    if (displayed != displayedOpacity_) noteChanged();
+    displayedOpacity_ = displayed;
     if (cascadeOpacity_)
         for (Node* child : children_) child->updateDisplayedOpacity(displayedOpacity_);
 }
@@ -330,8 +345,10 @@ void Node::setColor(const Color3B& color) {
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    displayedColor_ = {multiply(realColor_.r, parentColor.r), multiply(realColor_.g, parentColor.g),
-                       multiply(realColor_.b, parentColor.b)};
+    const Color3B displayed{multiply(realColor_.r, parentColor.r), multiply(realColor_.g, parentColor.g),
+                            multiply(realColor_.b, parentColor.b)};
+    if (!(displayed == displayedColor_)) noteChanged();
+    displayedColor_ = displayed;
     if (cascadeColor_)
         for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
 }
@@ -470,6 +487,7 @@ bool Node::subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const {
 }
 
 void Node::invalidateSubtreeBox() {
+    noteChanged();
     for (Node* n = this; n && !n->localBoxStale_; n = n->parent_) {
         n->localBoxStale_ = true;
         n->boxInParentStale_ = true;
@@ -477,6 +495,7 @@ void Node::invalidateSubtreeBox() {
 }
 
 void Node::invalidatePlaceInParent() {
+    noteChanged();
     toParentStale_ = true;
     boxInParentStale_ = true;
     if (parent_) parent_->invalidateSubtreeBox();

@@ -8,6 +8,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/base/VisualRevision.h"
 
 namespace engine {
 
@@ -81,7 +82,10 @@ public:
     float getRotation() const { return rotation_; }
 
     // Node space -> parent space.
-    AffineTransform getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const {
+        if (toParentStale_) updateNodeToParentTransform();
+        return toParent_;
+    }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
     Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
@@ -98,7 +102,7 @@ public:
     virtual bool clipsChildrenToBox() const { return false; }
 
     // Look --------------------------------------------------------------------
-    virtual void setVisible(bool visible) { visible_ = visible; }
+    virtual void setVisible(bool visible);
     bool isVisible() const { return visible_; }
     // Visible and every ancestor visible.
     bool isVisibleInTree() const;
@@ -155,6 +159,10 @@ public:
     // between calls until a transform, size or child below changes.
     bool subtreeBounds(const AffineTransform& toTarget, Rect& bounds) const;
 
+    // Changes whenever what this node draws by itself may have changed (its
+    // place, size, look, content); nodes that keep their vertices compare it.
+    unsigned getRevision() const { return revision_; }
+
     // The scene this node is attached to, or nullptr.
     Scene* getScene() const;
     // Order of arrival among siblings, used to keep equal-z children stable and
@@ -165,7 +173,14 @@ protected:
     Node();
     ~Node() override;
 
+    // Notes a change to what this node draws (see getRevision and visualRevision).
+    void noteChanged() {
+        ++revision_;
+        noteVisualChange();
+    }
+
     void sortChildrenIfNeeded() const;
+    void updateNodeToParentTransform() const;
     // The subtree's box in this node's space changed (own size, a child's place or box, children).
     void invalidateSubtreeBox();
     // This node's place in its parent changed: its transform and the parent's box are stale.
@@ -178,6 +193,7 @@ protected:
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
     Node* parent_ = nullptr;
+    unsigned revision_ = 0;
     mutable std::vector<Node*> children_;
     mutable bool childrenNeedSort_ = false;
     int localZOrder_ = 0;

@@ -136,6 +136,7 @@ GlyphAtlas::Page& GlyphAtlas::pageWithRoom(int width, int height) {
     page.texture->updateRegion(0, 0, kPageSize, kPageSize, blank.data());
     page.shelfY = page.shelfHeight = page.cursorX = 0;
     ++page.generation;
+    ++reuses_;
     return page;
 }
 

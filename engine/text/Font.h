@@ -63,6 +63,8 @@ public:
     std::size_t pageCount() const { return pages_.size(); }
     // Glyphs rasterised since start.
     unsigned rasterisedCount() const { return rasterised_; }
+    // Pages emptied for reuse since start: glyphs placed before may have moved.
+    unsigned reuseCount() const { return reuses_; }
 
 private:
     struct Page {
@@ -78,6 +80,7 @@ private:
     std::size_t current_ = 0;
     unsigned long long useClock_ = 0;
     unsigned rasterised_ = 0;
+    unsigned reuses_ = 0;
 };
 
 // One font file at one pixel size, with its fallbacks. Labels share

@@ -1,5 +1,7 @@
 #include "engine/text/Label.h"
 
+#include <algorithm>
+
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -63,7 +65,13 @@ void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment) {
     relayout();
 }
 
+void Label::setTextColor(const Color4B& color) {
+    if (!(color == textColor_)) noteChanged();
+    textColor_ = color;
+}
+
 void Label::relayout() {
+    noteChanged();
     // Letter nodes belong to the old layout; callers ask again after a change.
     for (Node* letter : letters_) {
         if (letter) removeChild(letter, true);
@@ -71,7 +79,8 @@ void Label::relayout() {
     letters_.assign(codepoints_.size(), nullptr);
     layout_ = layoutText(font_.get(), codepoints_, options_);
     // Room for every letter now, so the first draw after a change does not allocate.
-    quadBuffer_.reserve(layout_.letters.size());
+    builtQuads_.reserve(layout_.letters.size());
+    quads_.reserve(layout_.letters.size());
     setContentSize(layout_.contentSize);
 }
 
@@ -101,16 +110,55 @@ std::u32string Label::getMissingCharacters() const {
     return missing;
 }
 
+unsigned Label::lettersRevision() const {
+    unsigned sum = 0;
+    for (const Node* letter : letters_) {
+        if (letter) sum += letter->getRevision();
+    }
+    return sum;
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
+    GlyphAtlas& atlas = GlyphAtlas::shared();
+    const unsigned letters = letters_.empty() ? 0 : lettersRevision();
+    Vec2 shift;
+    if (builtRevision_ != revision_ || builtLettersRevision_ != letters || builtAtlasReuses_ != atlas.reuseCount() ||
+        !isShiftOf(builtTransform_, transform, shift)) {
+        buildQuads(transform);
+        builtTransform_ = transform;
+        builtRevision_ = revision_;
+        builtLettersRevision_ = letters;
+        builtAtlasReuses_ = atlas.reuseCount();
+        shift = Vec2();
+        shift_ = Vec2();
+    }
+    // Moved only (a list scrolling): the glyphs follow by a shift.
+    const bool shifted = !(shift == Vec2());
+    if (shifted && !(shift == shift_)) {
+        shiftQuads(builtQuads_.data(), quads_.data(), builtQuads_.size(), shift);
+        shift_ = shift;
+    }
+    const std::vector<Quad>& drawn = shifted ? quads_ : builtQuads_;
+    for (const GlyphRun& run : runs_) {
+        atlas.touch(run.page);
+        const Rect bounds = shifted ? Rect(run.bounds.origin + shift, run.bounds.size) : run.bounds;
+        renderer.drawQuads(atlas.pageTexture(run.page), drawn.data() + run.first, run.count,
+                           BlendFunc::ALPHA_PREMULTIPLIED, bounds);
+    }
+}
+
+void Label::buildQuads(const AffineTransform& transform) {
     const Color3B& nodeColor = getDisplayedColor();
     const uint8_t nodeOpacity = getDisplayedOpacity();
-    std::vector<Quad>& quads = quadBuffer_;
-    quads.clear();
+    builtQuads_.clear();
+    runs_.clear();
     GlyphAtlas& atlas = GlyphAtlas::shared();
-    int batchPage = -1;
-    auto flushBatch = [&] {
-        if (!quads.empty()) renderer.drawQuads(atlas.pageTexture(batchPage), quads.data(), quads.size());
-        quads.clear();
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    auto closeRun = [&] {
+        if (runs_.empty()) return;
+        GlyphRun& run = runs_.back();
+        run.count = builtQuads_.size() - run.first;
+        run.bounds = Rect(x0, y0, x1 - x0, y1 - y0);
     };
     constexpr float kPage = static_cast<float>(GlyphAtlas::kPageSize);
     for (size_t i = 0; i < layout_.letters.size(); ++i) {
@@ -135,15 +183,22 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform) {
         if (finalOpacity == 0) continue;
         // The atlas may have reused the glyph's page since the layout.
         if (!atlas.isResident(glyph) && !font_->makeResident(glyph)) continue;
-        if (glyph.atlasPage != batchPage) {
-            flushBatch();
-            batchPage = glyph.atlasPage;
-            atlas.touch(batchPage);
+        const Rect box = letterTransform.applyToRect(rect);
+        if (runs_.empty() || glyph.atlasPage != runs_.back().page) {
+            closeRun();
+            runs_.push_back({glyph.atlasPage, builtQuads_.size(), 0, Rect()});
+            atlas.touch(glyph.atlasPage);
+            x0 = box.getMinX(), y0 = box.getMinY(), x1 = box.getMaxX(), y1 = box.getMaxY();
+        } else {
+            x0 = std::min(x0, box.getMinX()), y0 = std::min(y0, box.getMinY());
+            x1 = std::max(x1, box.getMaxX()), y1 = std::max(y1, box.getMaxY());
         }
         Rect uv(glyph.atlasX / kPage, glyph.atlasY / kPage, glyph.width / kPage, glyph.height / kPage);
-        quads.push_back(Quad::make(letterTransform, rect, uv, premultiply(finalColor, finalOpacity)));
+        builtQuads_.push_back(Quad::make(letterTransform, rect, uv, premultiply(finalColor, finalOpacity)));
     }
-    flushBatch();
+    closeRun();
+    // The shifted copy keeps the colours and texture coordinates; only positions move.
+    quads_ = builtQuads_;
 }
 
 }  // namespace engine

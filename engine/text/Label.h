@@ -42,7 +42,7 @@ public:
     void setHorizontalAlignment(TextHAlignment hAlignment) { setAlignment(hAlignment, options_.vAlignment); }
     void setVerticalAlignment(TextVAlignment vAlignment) { setAlignment(options_.hAlignment, vAlignment); }
     // Colour of the glyphs (straight alpha); multiplied by the node colour and opacity.
-    void setTextColor(const Color4B& color) { textColor_ = color; }
+    void setTextColor(const Color4B& color);
     const Color4B& getTextColor() const { return textColor_; }
 
     // The node of character `index`, created on first request at the glyph's
@@ -62,6 +62,17 @@ protected:
     bool initWithTTF(const std::string& text, const std::string& fontFile, float fontSize, const Size& dimensions,
                      TextHAlignment hAlignment, TextVAlignment vAlignment);
     void relayout();
+    // The glyph quads under `transform`, in runs of one atlas page each.
+    void buildQuads(const AffineTransform& transform);
+    // Grows whenever a letter node changes what it shows.
+    unsigned lettersRevision() const;
+
+    // Glyph quads of one atlas page, and the box around them.
+    struct GlyphRun {
+        int page;
+        std::size_t first, count;
+        Rect bounds;
+    };
 
     std::string text_;
     std::u32string codepoints_;
@@ -72,7 +83,15 @@ protected:
     TextLayout layout_;
     Color4B textColor_{255, 255, 255, 255};
     std::vector<Node*> letters_;  // child nodes by character index, nullptr until asked for
-    std::vector<Quad> quadBuffer_;  // reused by draw() so a frame allocates nothing
+    // The quads of the last draw, kept while the label's and its letters'
+    // revisions and the atlas's pages hold, and the transform or a shift of it.
+    // builtQuads_ as made at the last change and builtTransform_ they were
+    // made under; quads_ what is drawn (those shifted when only moved since).
+    std::vector<Quad> builtQuads_, quads_;
+    std::vector<GlyphRun> runs_;
+    AffineTransform builtTransform_;
+    Vec2 shift_;
+    unsigned builtRevision_ = ~0u, builtLettersRevision_ = 0, builtAtlasReuses_ = 0;
 };
 
 }  // namespace engine

@@ -24,6 +24,7 @@ bool Button::loadTextureNormal(const std::string& name) {
     Texture2D* texture = TextureCache::getInstance()->addImage(name);
     if (!texture) return false;
     normal_ = texture;
+    noteChanged();
     setContentSize(texture->getContentSize());
     return true;
 }
@@ -31,12 +32,14 @@ bool Button::loadTextureNormal(const std::string& name) {
 bool Button::loadTexturePressed(const std::string& name) {
     Texture2D* texture = TextureCache::getInstance()->addImage(name);
     if (texture) pressed_ = texture;
+    noteChanged();
     return texture != nullptr;
 }
 
 bool Button::loadTextureDisabled(const std::string& name) {
     Texture2D* texture = TextureCache::getInstance()->addImage(name);
     if (texture) disabled_ = texture;
+    noteChanged();
     return texture != nullptr;
 }
 
@@ -49,10 +52,25 @@ Texture2D* Button::currentTexture() const {
 void Button::draw(Renderer& renderer, const AffineTransform& transform) {
     Texture2D* texture = currentTexture();
     if (!texture || displayedOpacity_ == 0) return;
-    // Every look is drawn over the normal picture's box.
-    const Rect whole(Vec2(), texture->getContentSize());
-    renderer.drawQuad(texture, Quad::make(transform, Rect(Vec2(), contentSize_), texture->uvFor(whole),
-                                          premultiply(displayedColor_, displayedOpacity_)));
+    Vec2 shift;
+    if (builtRevision_ != revision_ || builtTexture_ != texture || !isShiftOf(builtTransform_, transform, shift)) {
+        // Every look is drawn over the normal picture's box.
+        const Rect whole(Vec2(), texture->getContentSize()), box(Vec2(), contentSize_);
+        builtQuad_ = Quad::make(transform, box, texture->uvFor(whole), premultiply(displayedColor_, displayedOpacity_));
+        builtBounds_ = transform.applyToRect(box);
+        builtTransform_ = transform;
+        builtTexture_ = texture;
+        builtRevision_ = revision_;
+        shift = Vec2();
+    }
+    if (shift == Vec2()) {
+        renderer.drawQuads(texture, &builtQuad_, 1, BlendFunc::ALPHA_PREMULTIPLIED, builtBounds_);
+        return;
+    }
+    quad_ = builtQuad_;
+    shiftQuads(&builtQuad_, &quad_, 1, shift);
+    renderer.drawQuads(texture, &quad_, 1, BlendFunc::ALPHA_PREMULTIPLIED,
+                       Rect(builtBounds_.origin + shift, builtBounds_.size));
 }
 
 bool Button::showsPicture(const std::string& name) const {

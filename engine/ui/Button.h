@@ -4,6 +4,7 @@
 // size is the normal picture's size; it is centred on its position.
 #include <string>
 
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/Widget.h"
 
@@ -33,6 +34,13 @@ protected:
     // The picture of the current state.
     Texture2D* currentTexture() const;
 
+    // The quad as made at the last change, what it was made under, and the
+    // quad drawn (that one shifted when only moved since).
+    Quad builtQuad_, quad_;
+    Rect builtBounds_;
+    AffineTransform builtTransform_;
+    const Texture2D* builtTexture_ = nullptr;
+    unsigned builtRevision_ = ~0u;
     RefPtr<Texture2D> normal_;
     RefPtr<Texture2D> pressed_;
     RefPtr<Texture2D> disabled_;

@@ -24,6 +24,8 @@ bool Widget::init() {
 
 void Widget::setEnabled(bool enabled) {
     enabled_ = enabled;
+    // A button shows its disabled picture.
+    noteChanged();
 }
 
 void Widget::setSwallowTouches(bool swallow) {
@@ -84,6 +86,8 @@ void Widget::handleTouchCancelled(Touch*) {
 void Widget::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
+    // A button shows its pressed picture.
+    noteChanged();
     if (zoomScale_ != 0.0f) {
         if (highlighted) {
             restScaleX_ = getScaleX();
