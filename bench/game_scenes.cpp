@@ -128,9 +128,6 @@ public:
             frames_.back().push_back({state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
         }
     }
-    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override {
-        RenderDevice::drawQuads(state, vertices, quadCount);
-    }
     void present() override {
         if (recording_) frames_.emplace_back();
     }

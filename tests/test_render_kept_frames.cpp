@@ -57,9 +57,6 @@ public:
                        const uint16_t* indices, std::size_t indexCount) override {
         frame.push_back({state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
     }
-    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override {
-        RenderDevice::drawQuads(state, vertices, quadCount);
-    }
     void present() override { inFrame_ = false; }
     Frame frame;
 

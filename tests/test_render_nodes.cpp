@@ -27,9 +27,6 @@ public:
                        std::size_t) override {
         drawn.insert(drawn.end(), vertices, vertices + count);
     }
-    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override {
-        RenderDevice::drawQuads(state, vertices, quadCount);
-    }
     std::vector<Vertex> drawn;
 };
 

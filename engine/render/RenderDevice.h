@@ -139,8 +139,6 @@ public:
     void setViewport(const PixelRect&, const Rect&) override {}
     void clear(const Color4F&, bool, bool, const PixelRect*) override {}
     void drawTriangles(const DrawState&, const Vertex*, std::size_t, const uint16_t*, std::size_t) override {}
-    // Nothing either (a device that records draws overrides both).
-    void drawQuads(const DrawState&, const Vertex*, std::size_t) override {}
     bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) override;
     void present() override {}
     // Textures alive on this device (leak checks in tests).

@@ -153,7 +153,10 @@ public:
     // another nor themselves (the cells of a list, one kind of picture each):
     // each run of them is drawn grouped by texture, in as few calls as there
     // are textures, instead of in order.
-    void setChildrenDrawInAnyOrder(bool anyOrder) { childrenDrawInAnyOrder_ = anyOrder; }
+    void setChildrenDrawInAnyOrder(bool anyOrder) {
+        if (anyOrder != childrenDrawInAnyOrder_) noteChanged();
+        childrenDrawInAnyOrder_ = anyOrder;
+    }
     // The box around this node's content and all its descendants' (visible or
     // not), mapped by `toTarget`; false when none of them has a size. Kept
     // between calls until a transform, size or child below changes.
