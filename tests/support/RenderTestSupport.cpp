@@ -21,10 +21,16 @@ std::string writeSolidPicture(const std::string& folder, const std::string& name
 }
 
 bool useGLRenderer(int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // The web build's tests run in node, which has no WebGL.
+    (void)width, (void)height;
+    return false;
+#else
     auto renderer = createOffscreenGLRenderer(width, height);
     if (!renderer) return false;
     Director::getInstance()->setRenderer(std::move(renderer));
     return true;
+#endif
 }
 
 Image drawFrame(float dt) {

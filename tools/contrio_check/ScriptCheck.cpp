@@ -388,7 +388,11 @@ struct RunPoint {
     int comment;
     int life;
     std::set<int> items;
-    auto operator<=>(const RunPoint&) const = default;
+    bool operator==(const RunPoint&) const = default;
+    // Spelled out: the web build's libc++ has no <=> for std::set.
+    bool operator<(const RunPoint& other) const {
+        return std::tie(comment, life, items) < std::tie(other.comment, other.life, other.items);
+    }
 };
 
 std::vector<Item> heldItems(const std::set<int>& ids) {
