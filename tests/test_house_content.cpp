@@ -70,7 +70,8 @@ TEST_F(HouseContentTest, EntriesComeInTurnWithTheProgressFilledIn) {
 }
 
 // The play strip and the list's ad cells get the house entries in turn; a tap
-// on the sharing one shares, a tap on a tip does nothing and reaches nothing below.
+// on the sharing one shares and stops there, a tip takes no touch, so a tap
+// or drag on it is the screen's own.
 TEST_F(HouseContentTest, NativePlacesShowHouseEntriesAndOnlyTheShareOneActs) {
     installHouseAds(fixture());
     auto* scene = engine::Scene::create();
@@ -107,10 +108,9 @@ TEST_F(HouseContentTest, NativePlacesShowHouseEntriesAndOnlyTheShareOneActs) {
 
     headless.tap(centreOf(textOf(tipStrip, "NendNativeAdLongTextLabel")));
     EXPECT_TRUE(shares().empty());
-    EXPECT_EQ(tapsBelow, 0);
+    EXPECT_EQ(tapsBelow, 1);
     headless.tap(centreOf(textOf(shareStrip, "NendNativeAdLongTextLabel")));
     EXPECT_EQ(shares(), std::vector<std::string>{"一起来道歉吧"});
-    headless.tap(Vec2(320, 700));
     EXPECT_EQ(tapsBelow, 1);
 }
 

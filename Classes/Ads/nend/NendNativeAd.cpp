@@ -17,7 +17,7 @@ void onTapOf(engine::Node* view, const std::function<void()>& onTap) {
         return view->isVisibleInTree() && view->containsShownWorldPoint(touch->getLocation());
     };
     listener->onTouchEnded = [view, onTap](engine::Touch* touch) {
-        if (onTap && view->containsShownWorldPoint(touch->getLocation())) onTap();
+        if (view->containsShownWorldPoint(touch->getLocation())) onTap();
     };
 }
 
@@ -34,6 +34,7 @@ NendNativeAd::NendNativeAd(std::string prText, std::string shortText, std::funct
 std::string NendNativeAd::prTextForAdvertisingExplicitly(int) const { return prText; }
 
 void NendNativeAd::activateAdView(engine::Node* node, engine::Node* prLabel) {
+    if (!onTap) return;
     onTapOf(node, onTap);
     onTapOf(prLabel, onTap);
 }

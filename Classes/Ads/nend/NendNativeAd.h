@@ -19,7 +19,7 @@ class NendNativeAd {
 public:
     // An ad whose tap opens `link` through the Java side.
     NendNativeAd(std::string prText, std::string shortText, std::string link);
-    // An ad whose tap runs `onTap` (nothing when it is empty; the tap is still the ad's).
+    // An ad whose tap runs `onTap`; without one its views take no touches.
     NendNativeAd(std::string prText, std::string shortText, std::function<void()> onTap);
 
     // The explicit-advertising text for the PR label. The desktop module
@@ -27,7 +27,9 @@ public:
     std::string prTextForAdvertisingExplicitly(int kind) const;
     const std::string& getShortText() const { return shortText; }
     // Makes `node` and `prLabel` the ad: a tap (a release inside them) opens
-    // it, and no tap on them reaches what lies below. Their listeners go with the nodes.
+    // it, and no touch on them reaches what lies below. An ad with nothing to
+    // open leaves them as they are, so a drag or tap there still reaches the
+    // screen. Their listeners go with the nodes.
     void activateAdView(engine::Node* node, engine::Node* prLabel);
 
 private:
