@@ -325,7 +325,7 @@ TEST_F(Progress, RepairRebuildsBestGradesUnlocksAndTheAllClearFlagFromTheGradeFi
     restartStore();
     testsupport::LogCapture log;
 
-    manager.repairProgress();
+    EXPECT_EQ(manager.repairProgress(), 3);
 
     EXPECT_EQ(manager.getBestContrioGrade(3), ContrioGrade::S);
     EXPECT_EQ(manager.getBestContrioGrade(8), ContrioGrade::S);
@@ -334,12 +334,12 @@ TEST_F(Progress, RepairRebuildsBestGradesUnlocksAndTheAllClearFlagFromTheGradeFi
     EXPECT_FALSE(UserDataManager::isAllClear()) << "stage 0's presents are gone with its file";
     ASSERT_TRUE(manager.setHasPresent(0, ContrioGrade::S) && manager.setHasPresent(0, ContrioGrade::A) &&
                 manager.setHasPresent(0, ContrioGrade::B));
-    manager.repairProgress();
+    EXPECT_EQ(manager.repairProgress(), 1);
     restartStore();
     EXPECT_TRUE(UserDataManager::isAllClear());
     EXPECT_EQ(log.count("rebuilt from the grades files"), 2);
-    // In line now: a further launch changes nothing.
-    manager.repairProgress();
+    // In line now: a further launch changes nothing and says nothing.
+    EXPECT_EQ(manager.repairProgress(), 0);
     EXPECT_EQ(log.count("rebuilt from the grades files"), 2);
 }
 

@@ -413,7 +413,7 @@ bool ContrioDataManager::retryUnsavedProgress() {
     return unsavedPresents_.empty();
 }
 
-void ContrioDataManager::repairProgress() {
+int ContrioDataManager::repairProgress() {
     auto* files = engine::FileUtils::getInstance();
     auto* store = engine::KeyValueStore::getInstance();
     int repaired = 0;
@@ -440,10 +440,11 @@ void ContrioDataManager::repairProgress() {
         UserDataManager::writeIsAllClear(true);
         ++repaired;
     }
-    if (repaired == 0) return;
+    if (repaired == 0) return 0;
     const bool stored = store->flush();
     engine::logWarning("%d progress values rebuilt from the grades files%s", repaired,
                        stored ? "" : " (not stored yet: they go again at the next write)");
+    return repaired;
 }
 
 int ContrioDataManager::getNextContrioId(int id) {

@@ -86,8 +86,8 @@ public:
     // Brings the store in line with the grades files, the player's proof: the
     // best grade of every stage with a readable file becomes the best grade
     // earned, the next stage is unlocked, and the all-clear flag is set once
-    // all sixty presents are there. Run at every launch.
-    void repairProgress();
+    // all sixty presents are there. Run at every launch; the number of values it rebuilt.
+    int repairProgress();
     // True when every grade S, A, B of every stage holds its present, checking
     // the play order from its last stage to its first and stopping at the first
     // gap; `presentsOf` gives a stage's grades-earned dictionary.

@@ -203,7 +203,10 @@ bool Autoplay::setUp() {
     if (options_.checkOnly) {
         for (const std::string& folder : AppDelegate::getSearchFolders()) files->addSearchPath(folder);
         // What the game's next launch sees: it brings the store in line with the grade files first.
-        if (!options_.profile.empty()) ContrioDataManager::getInstance()->repairProgress();
+        if (!options_.profile.empty()) {
+            const int repaired = ContrioDataManager::getInstance()->repairProgress();
+            if (repaired > 0) std::printf("repaired %d values from the grade files\n", repaired);
+        }
     } else {
         game_ = std::make_unique<AppDelegate>();
         app_->launch(*game_);

@@ -36,6 +36,9 @@ SKIPPED = 77
 ANYTIME_SPAN = 1.5
 # Kills aimed at a result fall this long after the clear modal's OK.
 RESULT_WINDOW = 0.0025
+# Kills at the sixtieth result spread over this long: its writes (the present
+# file, then the store's commit, each synced) take a few milliseconds.
+SIXTIETH_WINDOW = 0.01
 # Phases during which progress is written by the result scene.
 RESULT_PHASES = ("clear-ok", "result")
 
@@ -227,7 +230,7 @@ class KillSoak:
             while not process.closed and kill_at is None and time.monotonic() < deadline:
                 for line in process.read(deadline - time.monotonic()):
                     if line.startswith("phase clear-ok") and kill_at is None:
-                        kill_at = time.monotonic() + (k + self.rng.random()) / count * RESULT_WINDOW
+                        kill_at = time.monotonic() + (k + self.rng.random()) / count * SIXTIETH_WINDOW
             wait_until(kill_at)
             if process.closed:
                 process.finish()
@@ -237,7 +240,9 @@ class KillSoak:
             check = Process([self.autoplay, "--profile", scratch, "--check-only"])
             check.finish()
             self.figures["states checked"] += 1
-            if self.count_check(check.lines, self.figures["trials"] + 1 + k, tally=False) == "mid-result":
+            how = self.count_check(check.lines, self.figures["trials"] + 1 + k, tally=False)
+            # Between the present and the store's commit: the launch's repair completes the result.
+            if how == "mid-result" or any(l.startswith("repaired ") for l in check.lines):
                 self.figures["amid its writes"] += 1
             shutil.rmtree(scratch, ignore_errors=True)
 
