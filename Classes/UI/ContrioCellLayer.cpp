@@ -89,14 +89,14 @@ bool ContrioCellLayer::init(const engine::Size&) {
 bool ContrioCellLayer::addSideBadges(const std::string& iconPicture, int collected) {
     const float halfWidth = getContentSize().width / 2;
     engine::Sprite* icon = engine::Sprite::create(iconPicture);
-    UIAchievementNode* achievement = UIAchievementNode::create(collected);
-    if (!achievement) return false;
+    UIAchievementNode* badge = UIAchievementNode::create(collected);
+    if (!badge) return false;
     icon->setPosition(-halfWidth + layout::kSideInset, layout::kCharaIconY);
     addChild(icon);
-    achievement->setPosition(halfWidth - layout::kSideInset, layout::kAchievementY);
-    addChild(achievement);
+    badge->setPosition(halfWidth - layout::kSideInset, layout::kAchievementY);
+    addChild(badge);
     charaIcon = icon;
-    this->achievement = achievement;
+    achievement = badge;
     return true;
 }
 

@@ -9,11 +9,11 @@ UIIconEnding* UIIconEnding::create(ContrioGrade grade) {
     return engine::autoreleaseIfBuilt(icon, icon->initWithGrade(grade));
 }
 
-bool UIIconEnding::initWithGrade(ContrioGrade grade) {
+bool UIIconEnding::initWithGrade(ContrioGrade shown) {
     const std::string name =
-        UtilString::format("icon_ending_%s.png", Const::convertContrioGradeToString(grade).c_str());
+        UtilString::format("icon_ending_%s.png", Const::convertContrioGradeToString(shown).c_str());
     if (!Button::init(name, "", "")) return false;
-    this->grade = grade;
+    grade = shown;
     setZoomScale(0);
     setTouchEnabled(false);
     return true;
@@ -24,10 +24,10 @@ void UIIconEnding::setImage(int charaId) {
         UtilString::format("chara_%d_ei_%s.png", charaId, Const::convertContrioGradeToString(grade).c_str()));
 }
 
-void UIIconEnding::setDelegate(UIIconEndingDelegate* delegate) {
-    this->delegate = delegate;
+void UIIconEnding::setDelegate(UIIconEndingDelegate* listener) {
+    delegate = listener;
     setTouchEnabled(true);
     addClickEventListener([this](engine::Ref*) {
-        if (this->delegate) this->delegate->didSelect_UIIconEndingDelegate(this);
+        if (delegate) delegate->didSelect_UIIconEndingDelegate(this);
     });
 }

@@ -19,13 +19,13 @@ public:
     static UIIconEnding* create(ContrioGrade grade);
     // Shows the collected picture "chara_<charaId>_ei_<grade letter>.png".
     void setImage(int charaId);
-    // Stores `delegate` and starts reporting taps (released inside) to it.
-    void setDelegate(UIIconEndingDelegate* delegate);
+    // Stores `listener` and starts reporting taps (released inside) to it.
+    void setDelegate(UIIconEndingDelegate* listener);
     ContrioGrade getGrade() const { return grade; }
 
 protected:
     UIIconEnding() = default;
-    bool initWithGrade(ContrioGrade grade);
+    bool initWithGrade(ContrioGrade shown);
 
 private:
     UIIconEndingDelegate* delegate = nullptr;
