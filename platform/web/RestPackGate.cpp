@@ -22,8 +22,9 @@ EM_JS(double, restPackFraction, (), {
     return pack && pack.total > 0 ? pack.loaded / pack.total : 0;
 });
 
-constexpr float kBarWidth = 400, kBarHeight = 12, kBarY = 160;
-const engine::Color4B kBarBack(51, 51, 51, 255), kBarFill(238, 238, 238, 255);
+// Above the title's button row, in the title's yellow on a light track.
+constexpr float kBarWidth = 360, kBarHeight = 14, kBarY = 270;
+const engine::Color4B kBarTrack(255, 255, 255, 170), kBarFill(242, 181, 41, 255);
 
 }  // namespace
 
@@ -67,7 +68,7 @@ void RestPackGate::showBar() {
     engine::Director* director = engine::Director::getInstance();
     const engine::Vec2 origin = director->getVisibleOrigin();
     const engine::Size visible = director->getVisibleSize();
-    bar_ = engine::ColorLayer::create(kBarBack, kBarWidth, kBarHeight);
+    bar_ = engine::ColorLayer::create(kBarTrack, kBarWidth, kBarHeight);
     bar_->setPosition(origin.x + (visible.width - kBarWidth) / 2, origin.y + kBarY);
     fill_ = engine::ColorLayer::create(kBarFill, 0, kBarHeight);
     bar_->addChild(fill_);
