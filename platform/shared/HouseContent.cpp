@@ -44,8 +44,11 @@ int collectedPresents() {
 std::optional<HouseEntry> takeNext(std::vector<HouseEntry>& list, std::size_t& next) {
     if (list.empty()) return std::nullopt;
     HouseEntry entry = list[next++ % list.size()];
-    const int total = Const::kContrioCount * static_cast<int>(Const::getAlignmentPresents().size());
-    entry.text = fillProgress(entry.text, collectedPresents(), total);
+    // The records are read only for an entry that shows them.
+    if (entry.text.find('{') != std::string::npos) {
+        const int total = Const::kContrioCount * static_cast<int>(Const::getAlignmentPresents().size());
+        entry.text = fillProgress(entry.text, collectedPresents(), total);
+    }
     return entry;
 }
 
