@@ -306,5 +306,48 @@ TEST_F(RenderPixels, ScrollViewClipsItsContentToTheView) {
     EXPECT_TRUE(test::near(at(frame, 50, 200), kBlue));   // left of the view
 }
 
+TEST_F(RenderPixels, EachDrawSetsItsOwnStateAndAStillFrameShowsAgainTheSame) {
+    start();
+    if (IsSkipped()) return;
+    // In one frame: an opaque backdrop (unblended), half-transparent white
+    // in a scrolled view (scissored), a clip (stencil), then pictures after
+    // each of them that must show neither the scissor nor the stencil.
+    background(kBlue);
+    const std::string half = test::writeSolidPicture(folder(), "half.png", 60, 60, Color4B(255, 255, 255, 128));
+    ScrollView* view = ScrollView::create();
+    view->setContentSize(Size(100, 100));
+    view->setPosition(50, 900);
+    Sprite* inView = Sprite::create(half);
+    inView->setPosition(50, 50);
+    view->addChild(inView);
+    scene_->addChild(view);
+    Sprite* afterView = Sprite::create(half);
+    afterView->setPosition(400, 950);
+    scene_->addChild(afterView);
+    ClippingNode* clip = ClippingNode::create(Sprite::create(test::writeSolidPicture(folder(), "mask.png", 40, 40, kWhite)));
+    clip->setPosition(100, 500);
+    clip->addChild(Sprite::create(test::writeSolidPicture(folder(), "red.png", 120, 120, kRed)));
+    scene_->addChild(clip);
+    Sprite* afterClip = Sprite::create(test::writeSolidPicture(folder(), "wide.png", 200, 40, kRed));
+    afterClip->setPosition(400, 500);
+    scene_->addChild(afterClip);
+
+    const Color4B mixed(128, 128, 255, 255);
+    const auto check = [&](const Image& frame) {
+        EXPECT_TRUE(test::near(at(frame, 100, 950), mixed, 4));
+        EXPECT_TRUE(test::near(at(frame, 400, 950), mixed, 4));   // no scissor left over
+        EXPECT_TRUE(test::near(at(frame, 100, 500), kRed));       // through the mask
+        EXPECT_TRUE(test::near(at(frame, 100 + 45, 500), kBlue));  // the clip's content outside it
+        EXPECT_TRUE(test::near(at(frame, 480, 500), kRed));       // no stencil left over
+        EXPECT_TRUE(test::near(at(frame, 600, 100), kBlue));
+    };
+    const Image first = test::drawFrame();
+    check(first);
+    // Nothing changed: the kept draws again, with the device state as they left it.
+    const Image again = test::drawFrame();
+    check(again);
+    EXPECT_EQ(again.rgba, first.rgba);
+}
+
 }  // namespace
 }  // namespace engine

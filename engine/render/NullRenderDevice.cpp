@@ -1,5 +1,6 @@
 #include "engine/render/RenderDevice.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -46,8 +47,8 @@ void NullRenderDevice::destroyTexture(DeviceTexture texture) {
 
 DeviceTarget NullRenderDevice::createTarget(DeviceTexture, int, int) { return nextId_++; }
 
-bool NullRenderDevice::readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) {
-    rgba.assign(std::size_t(area.width) * area.height * 4, 0);
+bool NullRenderDevice::readPixels(const PixelRect& area, uint8_t* rgba) {
+    std::fill_n(rgba, std::size_t(area.width) * area.height * 4, uint8_t(0));
     return false;
 }
 

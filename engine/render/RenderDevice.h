@@ -116,8 +116,9 @@ public:
     // each, bl, br, tl, tr (triangles 0 1 2 and 2 1 3), in one call. By
     // default as triangles with quadIndices(); a device may keep those indices.
     virtual void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount);
-    // Reads a pixel rectangle of the bound target as RGBA8, bottom row first.
-    virtual bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) = 0;
+    // Reads a pixel rectangle of the bound target as RGBA8, bottom row first,
+    // into `rgba` (room for width x height x 4 bytes).
+    virtual bool readPixels(const PixelRect& area, uint8_t* rgba) = 0;
     // Shows the finished frame (swaps buffers); nothing for offscreen devices.
     virtual void present() = 0;
 };
@@ -139,7 +140,7 @@ public:
     void setViewport(const PixelRect&, const Rect&) override {}
     void clear(const Color4F&, bool, bool, const PixelRect*) override {}
     void drawTriangles(const DrawState&, const Vertex*, std::size_t, const uint16_t*, std::size_t) override {}
-    bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) override;
+    bool readPixels(const PixelRect& area, uint8_t* rgba) override;
     void present() override {}
     // Textures alive on this device (leak checks in tests).
     std::size_t liveTextureCount() const { return liveTextures_; }

@@ -273,17 +273,14 @@ Image Renderer::readFramebuffer() {
     int width = 0, height = 0;
     device_->getDrawableSize(width, height);
     Image image;
-    std::vector<uint8_t> pixels;
-    if (device_->readPixels(PixelRect{0, 0, width, height}, pixels) && pixels.size() == std::size_t(width) * height * 4) {
-        // Bottom row first as read: turned over in place rather than copied into a second frame-sized buffer.
-        const std::size_t row = std::size_t(width) * 4;
-        for (int y = 0; y < height / 2; ++y) {
-            uint8_t* top = pixels.data() + row * y;
-            std::swap_ranges(top, top + row, pixels.data() + row * (height - 1 - y));
-        }
+    const std::size_t row = std::size_t(std::max(width, 0)) * 4, rows = std::size_t(std::max(height, 0));
+    // Read into memory nothing fills first, then turned over row by row into the picture.
+    const auto read = std::make_unique_for_overwrite<uint8_t[]>(row * rows);
+    if (row * rows > 0 && device_->readPixels(PixelRect{0, 0, width, height}, read.get())) {
+        image.rgba.reserve(row * rows);
+        for (std::size_t y = rows; y-- > 0;) image.rgba.insert(image.rgba.end(), read.get() + row * y, read.get() + row * (y + 1));
         image.width = width;
         image.height = height;
-        image.rgba = std::move(pixels);
     }
     if (previous != 0) device_->bindTarget(previous);
     return image;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -97,8 +98,9 @@ GLRenderDevice::~GLRenderDevice() {
     for (const Program& program : programs_) {
         if (program.id) glDeleteProgram(program.id);
     }
-    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    for (unsigned buffer : {vertices_.id, meshIndices_.id, quadIndexBuffer_}) {
+        if (buffer) glDeleteBuffers(1, &buffer);
+    }
     surface_.reset();
 }
 
@@ -130,6 +132,7 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverag
     program.sampler = glGetUniformLocation(program.id, "u_texture");
     program.threshold = glGetUniformLocation(program.id, "u_threshold");
     glUseProgram(program.id);
+    cache_.program = program.id;
     glUniform1i(program.sampler, 0);
     return true;
 }
@@ -137,13 +140,25 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverag
 bool GLRenderDevice::init() {
     // The other programs are built when first drawn with: most frames need only this one.
     if (!buildProgram(programs_[0], false, false)) return false;
-    glGenBuffers(1, &vertexBuffer_);
-    glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &vertices_.id);
+    glGenBuffers(1, &meshIndices_.id);
+    // Every quad draw uses these indices: made once, never streamed.
+    glGenBuffers(1, &quadIndexBuffer_);
+    bindElementBuffer(quadIndexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(kMaxQuadsPerDraw * 6 * sizeof(uint16_t)), quadIndices(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(kPosition);
+    glEnableVertexAttribArray(kColor);
+    glEnableVertexAttribArray(kTexCoord);
+    glActiveTexture(GL_TEXTURE0);
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     packedDepthStencil_ = extensions && std::strstr(extensions, "GL_OES_packed_depth_stencil");
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     log("GL renderer: %s, %s", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
@@ -157,7 +172,7 @@ DeviceTexture GLRenderDevice::createTexture(int width, int height, PixelFormat f
                                             bool linearFilter) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    bindTexture(texture);
     const GLint filter = linearFilter ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -169,13 +184,15 @@ DeviceTexture GLRenderDevice::createTexture(int width, int height, PixelFormat f
 
 void GLRenderDevice::updateTexture(DeviceTexture texture, PixelFormat format, int x, int y, int width, int height,
                                    const uint8_t* pixels) {
-    glBindTexture(GL_TEXTURE_2D, texture);
+    bindTexture(texture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, toGL(format), GL_UNSIGNED_BYTE, pixels);
 }
 
 void GLRenderDevice::destroyTexture(DeviceTexture texture) {
     GLuint id = texture;
     glDeleteTextures(1, &id);
+    // GL unbinds a deleted texture; a new one may get its name.
+    if (cache_.texture == id) cache_.texture = 0;
 }
 
 DeviceTarget GLRenderDevice::createTarget(DeviceTexture texture, int width, int height) {
@@ -229,98 +246,169 @@ void GLRenderDevice::setViewport(const PixelRect& viewport, const Rect& area) {
     projection_[1] = 2.0f / h;
     projection_[2] = -1.0f - area.origin.x * projection_[0];
     projection_[3] = -1.0f - area.origin.y * projection_[1];
+    ++projectionVersion_;
 }
 
 void GLRenderDevice::clear(const Color4F& color, bool clearColor, bool clearStencil, const PixelRect* area) {
     if (!clearColor && !clearStencil) return;
-    if (area) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(area->x, area->y, area->width, area->height);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
+    // A clear obeys the scissor and the write masks.
+    setScissor(area != nullptr, area ? *area : PixelRect{});
+    setColourWrites(true);
+    setStencilWriteMask(0xFF);
     glClearColor(color.r, color.g, color.b, color.a);
     glClearStencil(0);
     glClear((clearColor ? GL_COLOR_BUFFER_BIT : 0) | (clearStencil ? GL_STENCIL_BUFFER_BIT : 0));
-    glDisable(GL_SCISSOR_TEST);
+}
+
+void GLRenderDevice::setScissor(bool enabled, const PixelRect& rect) {
+    if (enabled != cache_.scissor) {
+        if (enabled) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        cache_.scissor = enabled;
+    }
+    if (enabled && !(rect == cache_.scissorRect)) {
+        glScissor(rect.x, rect.y, rect.width, rect.height);
+        cache_.scissorRect = rect;
+    }
+}
+
+void GLRenderDevice::setColourWrites(bool on) {
+    if (on == cache_.colourWrites) return;
+    const GLboolean write = on ? GL_TRUE : GL_FALSE;
+    glColorMask(write, write, write, write);
+    cache_.colourWrites = on;
+}
+
+void GLRenderDevice::setStencilWriteMask(unsigned mask) {
+    if (mask == cache_.stencilWriteMask) return;
+    glStencilMask(mask);
+    cache_.stencilWriteMask = mask;
+}
+
+void GLRenderDevice::bindTexture(unsigned texture) {
+    if (texture == cache_.texture) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    cache_.texture = texture;
+}
+
+void GLRenderDevice::bindElementBuffer(unsigned buffer) {
+    if (buffer == cache_.elementBuffer) return;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+    cache_.elementBuffer = buffer;
 }
 
 bool GLRenderDevice::applyState(const DrawState& state) {
-    if (state.blend == BlendFunc::DISABLE) {
-        glDisable(GL_BLEND);
-    } else {
-        glEnable(GL_BLEND);
+    const bool blend = !(state.blend == BlendFunc::DISABLE);
+    if (blend != cache_.blend) {
+        if (blend) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        cache_.blend = blend;
+    }
+    if (blend && !(state.blend == cache_.blendFunc)) {
         glBlendFunc(toGL(state.blend.src), toGL(state.blend.dst));
+        cache_.blendFunc = state.blend;
     }
-    if (state.scissorEnabled) {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height);
-    } else {
-        glDisable(GL_SCISSOR_TEST);
-    }
+    setScissor(state.scissorEnabled, state.scissor);
     const StencilState& s = state.stencil;
-    bool alphaTest = false;
-    switch (s.op) {
-    case StencilOp::Off:
-        glDisable(GL_STENCIL_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        break;
-    case StencilOp::WriteIncrement:
-    case StencilOp::WriteDecrement:
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0xFF);
-        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, s.op == StencilOp::WriteIncrement ? GL_INCR : GL_DECR);
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        alphaTest = s.alphaThreshold < 1.0f;
-        break;
-    case StencilOp::TestEqual:
-        glEnable(GL_STENCIL_TEST);
-        glStencilMask(0x00);
-        glStencilFunc(GL_EQUAL, s.ref, 0xFF);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        break;
+    if (!(s == cache_.stencil)) {
+        if ((s.op == StencilOp::Off) != (cache_.stencil.op == StencilOp::Off)) {
+            if (s.op == StencilOp::Off) {
+                glDisable(GL_STENCIL_TEST);
+            } else {
+                glEnable(GL_STENCIL_TEST);
+            }
+        }
+        if (s.op != StencilOp::Off) {
+            glStencilFunc(GL_EQUAL, s.ref, 0xFF);
+            const GLenum pass = s.op == StencilOp::WriteIncrement ? GL_INCR
+                                : s.op == StencilOp::WriteDecrement ? GL_DECR
+                                                                    : GL_KEEP;
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+        }
+        cache_.stencil = s;
     }
+    const bool writesStencil = s.op == StencilOp::WriteIncrement || s.op == StencilOp::WriteDecrement;
+    // Mask draws shape the stencil only; the rest colour and leave it alone.
+    setColourWrites(!writesStencil);
+    if (s.op != StencilOp::Off) setStencilWriteMask(writesStencil ? 0xFF : 0x00);
+    const bool alphaTest = writesStencil && s.alphaThreshold < 1.0f;
     const bool coverage = state.textureFormat == PixelFormat::Alpha8;
     Program& program = programs_[(alphaTest ? 2 : 0) + (coverage ? 1 : 0)];
     if (!program.built) buildProgram(program, alphaTest, coverage);
     if (program.id == 0) return false;  // its build logged why
-    glUseProgram(program.id);
-    glUniform4fv(program.projection, 1, projection_);
-    if (alphaTest) glUniform1f(program.threshold, s.alphaThreshold);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, state.texture);
+    if (cache_.program != program.id) {
+        glUseProgram(program.id);
+        cache_.program = program.id;
+    }
+    if (program.projectionVersion != projectionVersion_) {
+        glUniform4fv(program.projection, 1, projection_);
+        program.projectionVersion = projectionVersion_;
+    }
+    if (alphaTest && program.thresholdSet != s.alphaThreshold) {
+        glUniform1f(program.threshold, s.alphaThreshold);
+        program.thresholdSet = s.alphaThreshold;
+    }
+    bindTexture(state.texture);
     return true;
+}
+
+std::size_t GLRenderDevice::streamIn(StreamBuffer& stream, unsigned target, const void* data, std::size_t bytes) {
+    if (target == GL_ARRAY_BUFFER) {
+        glBindBuffer(GL_ARRAY_BUFFER, stream.id);
+    } else {
+        bindElementBuffer(stream.id);
+    }
+    if (stream.used + bytes > stream.capacity) {
+        // A fresh store for what follows; the GPU keeps the old one while it still reads it.
+        stream.capacity = std::max({stream.capacity, bytes, std::size_t(256 * 1024)});
+        glBufferData(target, GLsizeiptr(stream.capacity), nullptr, GL_STREAM_DRAW);
+        stream.used = 0;
+    }
+    const std::size_t offset = stream.used;
+    glBufferSubData(target, GLintptr(offset), GLsizeiptr(bytes), data);
+    // Offsets stay 4-byte aligned for every attribute and index type.
+    stream.used += (bytes + 3) & ~std::size_t(3);
+    return offset;
+}
+
+void GLRenderDevice::pointAttributesAt(std::size_t offset) {
+    const auto at = [offset](std::size_t field) { return reinterpret_cast<const void*>(offset + field); };
+    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, position)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, color)));
+    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), at(offsetof(Vertex, texCoord)));
 }
 
 void GLRenderDevice::drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                                    const uint16_t* indices, std::size_t indexCount) {
     if (!applyState(state)) return;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint16_t)), indices, GL_STREAM_DRAW);
-    glEnableVertexAttribArray(kPosition);
-    glEnableVertexAttribArray(kColor);
-    glEnableVertexAttribArray(kTexCoord);
-    glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
-    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    pointAttributesAt(streamIn(vertices_, GL_ARRAY_BUFFER, vertices, vertexCount * sizeof(Vertex)));
+    const std::size_t first = streamIn(meshIndices_, GL_ELEMENT_ARRAY_BUFFER, indices, indexCount * sizeof(uint16_t));
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(first));
 }
 
-bool GLRenderDevice::readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) {
-    rgba.assign(std::size_t(area.width) * area.height * 4, 0);
-    glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+void GLRenderDevice::drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) {
+    if (quadCount == 0 || !applyState(state)) return;
+    pointAttributesAt(streamIn(vertices_, GL_ARRAY_BUFFER, vertices, quadCount * 4 * sizeof(Vertex)));
+    bindElementBuffer(quadIndexBuffer_);
+    glDrawElements(GL_TRIANGLES, GLsizei(std::min(quadCount, kMaxQuadsPerDraw) * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool GLRenderDevice::readPixels(const PixelRect& area, uint8_t* rgba) {
+    glReadPixels(area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return glGetError() == GL_NO_ERROR;
 }
 
-void GLRenderDevice::present() { surface_->swapBuffers(); }
+void GLRenderDevice::present() {
+    surface_->swapBuffers();
+    // The next frame streams into fresh stores.
+    vertices_.used = vertices_.capacity;
+    meshIndices_.used = meshIndices_.capacity;
+}
 
 }  // namespace engine

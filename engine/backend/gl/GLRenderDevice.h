@@ -1,7 +1,10 @@
 #pragma once
 // The render device on OpenGL ES 2.0: shader programs for RGBA and coverage
-// (Alpha8) textures, each plain or alpha tested for stencil masks, one
-// streamed vertex and index buffer, textures and framebuffers with their own stencil.
+// (Alpha8) textures, each plain or alpha tested for stencil masks; vertices
+// and mesh indices streamed into one buffer each per frame, every draw at
+// its own offset; quads drawn with one index buffer made at start; GL state
+// cached so a draw sets only what differs from the last; textures and
+// framebuffers with their own stencil.
 #include <memory>
 #include <unordered_map>
 
@@ -40,7 +43,8 @@ public:
     void clear(const Color4F& color, bool clearColor, bool clearStencil, const PixelRect* area) override;
     void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                        const uint16_t* indices, std::size_t indexCount) override;
-    bool readPixels(const PixelRect& area, std::vector<uint8_t>& rgba) override;
+    void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override;
+    bool readPixels(const PixelRect& area, uint8_t* rgba) override;
     void present() override;
 
 private:
@@ -50,6 +54,28 @@ private:
         int sampler = -1;
         int threshold = -1;
         bool built = false;  // tried, whether or not it linked
+        // What its uniforms hold: the projection as of which viewport, the threshold.
+        unsigned projectionVersion = 0;
+        float thresholdSet = -1.0f;
+    };
+    // One buffer written at a growing offset through a frame, orphaned when
+    // the frame is shown (or when full), so the GPU never waits on what it reads.
+    struct StreamBuffer {
+        unsigned id = 0;
+        std::size_t capacity = 0, used = 0;
+    };
+    // The GL state last set, to leave alone what a draw does not change.
+    struct CachedState {
+        bool blend = true;
+        BlendFunc blendFunc;
+        bool scissor = false;
+        PixelRect scissorRect;
+        StencilState stencil;
+        bool colourWrites = true;
+        unsigned stencilWriteMask = 0xFF;
+        unsigned program = 0;
+        unsigned texture = 0;
+        unsigned elementBuffer = 0;
     };
     struct Target {
         unsigned framebuffer = 0;
@@ -61,13 +87,24 @@ private:
     bool buildProgram(Program& program, bool alphaTest, bool coverage);
     // Sets up a draw; false when its program cannot be built.
     bool applyState(const DrawState& state);
+    void setScissor(bool enabled, const PixelRect& rect);
+    void setColourWrites(bool on);
+    void setStencilWriteMask(unsigned mask);
+    void bindTexture(unsigned texture);
+    void bindElementBuffer(unsigned buffer);
+    // Copies `bytes` into `stream` and returns where they start (binds its buffer to `target`).
+    std::size_t streamIn(StreamBuffer& stream, unsigned target, const void* data, std::size_t bytes);
+    // Points the vertex attributes at vertices starting `offset` bytes into the vertex stream.
+    void pointAttributesAt(std::size_t offset);
 
     std::unique_ptr<GLSurface> surface_;
     // By (alpha tested ? 2 : 0) + (coverage ? 1 : 0).
     Program programs_[4];
-    unsigned vertexBuffer_ = 0;
-    unsigned indexBuffer_ = 0;
+    StreamBuffer vertices_, meshIndices_;
+    unsigned quadIndexBuffer_ = 0;
     float projection_[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
+    unsigned projectionVersion_ = 1;
+    CachedState cache_;
     std::unordered_map<DeviceTarget, Target> targets_;
     unsigned nextTarget_ = 1;
     bool packedDepthStencil_ = false;
