@@ -385,7 +385,8 @@ ContrioDataManager::ResultRecord ContrioDataManager::recordResult(int id, Contri
     const PresentWrite present = writePresent(id, grade);
     ResultRecord record;
     record.isNewPresent = present != PresentWrite::AlreadyStored && !heldUnsaved;
-    const bool complete = isCollectionComplete();
+    // Twenty files to read: only when the answer can matter.
+    const bool complete = (record.isNewPresent || !UserDataManager::isAllClear()) && isCollectionComplete();
     record.isAllClearNow = record.isNewPresent && complete;
     if (present == PresentWrite::NotStored) return record;
     // After the present, never before it: no best grade stands without its present.
