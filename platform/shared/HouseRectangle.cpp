@@ -73,11 +73,12 @@ void HouseRectangle::visit(engine::Renderer& renderer, const engine::AffineTrans
     engine::Node::visit(renderer, parentTransform);
 }
 
-void installStandInOverlay(bool showAdSlots) {
+engine::Node* installStandInOverlay(bool showAdSlots) {
     auto content = std::make_shared<HouseContent>(HouseContent::load());
     installHouseAds(content);
     auto* overlay = engine::Node::create();
     overlay->addChild(HouseRectangle::create(desktopAdState(), content));
     if (showAdSlots) overlay->addChild(AdSlotOverlay::create(desktopAdState()));
     engine::Director::getInstance()->setOverlay(overlay);
+    return overlay;
 }

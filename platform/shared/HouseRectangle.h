@@ -37,5 +37,6 @@ private:
 
 // The overlay of a computer platform: the house rectangle and, with
 // `showAdSlots`, the labelled ad-slot frames over it. Loads the house content,
-// gives the native-ad module its house ads, and installs the overlay on the director.
-void installStandInOverlay(bool showAdSlots);
+// gives the native-ad module its house ads, and installs the overlay on the
+// director; returns it, so the platform can hang aids of its own on it.
+engine::Node* installStandInOverlay(bool showAdSlots);
