@@ -23,6 +23,7 @@
 #include "engine/scene/NodeSearch.h"
 #include "engine/ui/Button.h"
 #include "support/nav_screens.h"
+#include "support/play_moves.h"
 
 namespace {
 
@@ -103,25 +104,7 @@ protected:
     std::function<void()> player(std::string answer, std::vector<std::string> buttons = {}) {
         return [this, answer = std::move(answer), buttons = std::move(buttons)] {
             if (tapReadyButton(buttons)) return;
-            PlayScene* play = running<PlayScene>();
-            if (!play) return;
-            if (SelectOptionModal* modal = play->getAnswerModal()) {
-                if (!modal->isAcceptingTaps()) return;
-                for (const auto& card : modal->getCardViews()) {
-                    if (card.text == answer) headless.tap(card.worldCentre);
-                }
-                return;
-            }
-            switch (play->getState()) {
-                case PlayState::WaitLine:
-                case PlayState::WaitQuestion:
-                case PlayState::WaitAnswer:
-                case PlayState::WaitReaction:
-                    headless.tap(kOnTheSet);
-                    break;
-                default:
-                    break;
-            }
+            if (PlayScene* play = running<PlayScene>()) testsupport::playOneMove(headless, play, answer, kOnTheSet);
         };
     }
     std::function<void()> pressing(std::vector<std::string> buttons) { return player("", std::move(buttons)); }

@@ -31,6 +31,7 @@
 #include "engine/scene/NodeSearch.h"
 #include "engine/text/Font.h"
 #include "support/platform_fixtures.h"
+#include "support/play_moves.h"
 
 namespace {
 
@@ -267,18 +268,8 @@ std::function<void()> pressing(engine::HeadlessApp& headless, std::vector<std::s
 // Taps on through the lines, picks `answer`, then OK on the clear modal.
 std::function<void()> answering(engine::HeadlessApp& headless, std::string answer) {
     return [&headless, answer = std::move(answer), ok = pressing(headless, {"clear_btn_ok.png"})] {
-        PlayScene* play = engine::childOfType<PlayScene>(runningScene());
-        if (!play) return;
-        if (SelectOptionModal* modal = play->getAnswerModal()) {
-            if (!modal->isAcceptingTaps()) return;
-            for (const auto& card : modal->getCardViews()) {
-                if (card.text == answer) headless.tap(card.worldCentre);
-            }
-            return;
-        }
-        if (play->getState() == PlayState::WaitLine || play->getState() == PlayState::WaitQuestion ||
-            play->getState() == PlayState::WaitAnswer || play->getState() == PlayState::WaitReaction) {
-            headless.tap(kOnTheSet);
+        if (PlayScene* play = engine::childOfType<PlayScene>(runningScene())) {
+            testsupport::playOneMove(headless, play, answer, kOnTheSet);
         }
         ok();
     };
