@@ -1,7 +1,12 @@
 #include "engine/base/Value.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <iomanip>
 #include <limits>
 #include <locale>
@@ -44,10 +49,17 @@ size_t decimalLength(std::string_view text) {
     return at;
 }
 
+// The classic "C" locale, whatever the process's: a decimal point is '.'.
+locale_t classicLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+
 // Leading whitespace skipped, then a number; the rest of the text is ignored,
-// as a lenient plist reader does. Read in the classic locale, not the
-// process's, and without <charconv>'s floating point, which not every
-// standard library the engine is built with has. Out of range reads 0.
+// as a lenient plist reader does. The decimal prefix is checked here and read
+// by strtod in the classic locale, not with <charconv>'s floating point,
+// which not every standard library the engine is built with has (nor with
+// iostreams, which some refuse subnormals with). Out of range reads 0.
 double parseNumber(const std::string& text) {
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos) return 0.0;
@@ -60,11 +72,13 @@ double parseNumber(const std::string& text) {
     if (startsWithWord(unsignedRest, "nan")) return std::nan("");
     const size_t length = decimalLength(rest);
     if (length == 0) return 0.0;
-    std::istringstream in{std::string(rest.substr(0, length))};
-    in.imbue(std::locale::classic());
-    double value = 0.0;
-    in >> value;
-    return in.fail() ? 0.0 : value;
+    const std::string decimal(rest.substr(0, length));
+    errno = 0;
+    const locale_t locale = classicLocale();
+    const double value = locale ? strtod_l(decimal.c_str(), nullptr, locale) : std::strtod(decimal.c_str(), nullptr);
+    // ERANGE also comes with a subnormal result, which is kept; overflow and underflow to zero are not.
+    if (errno == ERANGE && (value == 0.0 || std::isinf(value))) return 0.0;
+    return value;
 }
 
 // The shortest text that reads back as the same double, with a '.' whatever
