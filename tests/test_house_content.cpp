@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Ads/AdsManager.h"
 #include "Ads/ListCellAd.h"
 #include "Ads/UINajimaseAdNode.h"
 #include "Ads/nend/NendNativeAdClient.h"
@@ -18,6 +19,7 @@
 #include "Util/JavaClasses.h"
 #include "engine/base/MainThreadQueue.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/JavaBridge.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "support/RenderTestSupport.h"
@@ -149,6 +151,38 @@ TEST_F(HouseContentTest, RectangleCardFollowsTheRectangleCalls) {
     EXPECT_EQ(card->getText(), "慢慢来。");
 
     engine::Director::getInstance()->setOverlay(nullptr);
+}
+
+// Through the game's own ad calls and the desktop's Java side: the house card
+// stands in the rectangle slot, and --show-ad-slots lays its frame over it.
+TEST_F(HouseContentTest, TheGamesRectangleCallsShowTheCardUnderTheSlotFrame) {
+    if (!engine::test::useGLRenderer(640, 1136)) GTEST_SKIP() << "no GL on the offscreen driver";
+    registerDesktopJavaSide(LinkOpener());
+    auto* scene = engine::Scene::create();
+    scene->addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 255)));
+    run(scene);
+    SDK::Ads* admob = Singleton<SDK::AdsManager>::getInstance()->getAds(SDK::kAdTypeAdmob);
+    const Vec2 onCard(320 + 200, (10 + 125) * 640.0f / 360);
+    auto pixelOnCard = [&] {
+        const engine::Image frame = engine::test::drawFrame();
+        return frame.pixel(static_cast<int>(onCard.x), frame.height - 1 - static_cast<int>(onCard.y));
+    };
+    engine::Color4B plain, framed;
+    for (bool showAdSlots : {false, true}) {
+        installStandInOverlay(showAdSlots);
+        admob->setRectangleBottomMargin(10);
+        admob->showRectangle();
+        (showAdSlots ? framed : plain) = pixelOnCard();
+        admob->hideRectangle();
+        EXPECT_TRUE(engine::test::near(pixelOnCard(), engine::Color4B(0, 0, 0, 255))) << showAdSlots;
+    }
+    EXPECT_TRUE(engine::test::near(plain, engine::Color4B(255, 255, 255, 255)));
+    // The frame's translucent blue over the white card.
+    EXPECT_LT(framed.r, 230);
+    EXPECT_GT(framed.b, 240);
+
+    engine::Director::getInstance()->setOverlay(nullptr);
+    engine::JavaBridge::unregisterAll();
 }
 
 }  // namespace
