@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "engine/base/AppIdentity.h"
@@ -203,7 +204,7 @@ void Renderer::openFrame(const Size& designSize) {
 void Renderer::beginFrame(const Size& designSize) {
     anyOrderUsed_ = 0;
     anyOrderLevel_ = 0;
-    frameVertices_.clear();
+    frameVertexCount_ = 0;
     frameIndices_.clear();
     batchFirstVertex_ = batchFirstIndex_ = 0;
     frameDraws_.clear();
@@ -334,7 +335,7 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
         return;
     }
     const auto base = uint16_t(batchVertexCount());
-    frameVertices_.insert(frameVertices_.end(), vertices, vertices + vertexCount);
+    std::copy_n(vertices, vertexCount, addVertices(vertexCount));
     // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
     if (base == 0) {
         frameIndices_.insert(frameIndices_.end(), indices, indices + indexCount);
@@ -442,8 +443,7 @@ void Renderer::appendQuads(Texture2D& texture, const BlendFunc& blend, const Qua
             continue;
         }
         const std::size_t now = std::min(count, room);
-        const auto* first = reinterpret_cast<const Vertex*>(quads);
-        frameVertices_.insert(frameVertices_.end(), first, first + now * 4);
+        std::memcpy(static_cast<void*>(addVertices(now * 4)), quads, now * sizeof(Quad));
         quads += now;
         count -= now;
     }
@@ -489,12 +489,21 @@ void Renderer::flush() {
         return;
     }
     frameDraws_.push_back({batchState_, batchFirstVertex_, vertexCount, batchFirstIndex_, indexCount});
-    batchFirstVertex_ = frameVertices_.size();
+    batchFirstVertex_ = frameVertexCount_;
     batchFirstIndex_ = frameIndices_.size();
 }
 
+Vertex* Renderer::addVertices(std::size_t count) {
+    if (frameVertexCount_ + count > frameVertices_.size()) {
+        frameVertices_.resize(std::max({frameVertices_.size() * 2, frameVertexCount_ + count, std::size_t(4096)}));
+    }
+    Vertex* room = frameVertices_.data() + frameVertexCount_;
+    frameVertexCount_ += count;
+    return room;
+}
+
 void Renderer::dropBatch() {
-    frameVertices_.resize(batchFirstVertex_);
+    frameVertexCount_ = batchFirstVertex_;
     frameIndices_.resize(batchFirstIndex_);
 }
 
@@ -545,8 +554,8 @@ void Renderer::stashAnyOrder() {
         group->indices.clear();
     }
     const auto base = uint16_t(group->vertices.size());
-    group->vertices.insert(group->vertices.end(), frameVertices_.begin() + std::ptrdiff_t(batchFirstVertex_),
-                           frameVertices_.end());
+    group->vertices.insert(group->vertices.end(), frameVertices_.data() + batchFirstVertex_,
+                           frameVertices_.data() + frameVertexCount_);
     if (!batchOfQuads_) {
         const std::size_t first = group->indices.size(), count = frameIndices_.size() - batchFirstIndex_;
         group->indices.resize(first + count);
@@ -566,7 +575,7 @@ void Renderer::sendAnyOrder() {
         batchState_ = group.state;
         batchTexture_ = group.texture;
         batchOfQuads_ = group.ofQuads;
-        frameVertices_.insert(frameVertices_.end(), group.vertices.begin(), group.vertices.end());
+        std::copy(group.vertices.begin(), group.vertices.end(), addVertices(group.vertices.size()));
         frameIndices_.insert(frameIndices_.end(), group.indices.begin(), group.indices.end());
     }
     anyOrderUsed_ = 0;

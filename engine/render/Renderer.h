@@ -153,6 +153,8 @@ public:
     void popVisibleArea();
     // Whether any of `area` (target design space) can show.
     bool isVisible(const Rect& area) const;
+    // What can show now, in target design space (empty: nothing).
+    const Rect& getVisibleArea() const { return top().visibleAreas.back(); }
     // Stencil clipping, nestable: draws between beginStencilMask() and
     // beginStencilContent() shape the mask (texels with alpha above
     // `alphaThreshold` count; >= 1 means whole quads); draws up to
@@ -257,8 +259,10 @@ private:
     void openFrame(const Size& designSize);
     void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
                 const uint16_t* indices, std::size_t indexCount);
-    std::size_t batchVertexCount() const { return frameVertices_.size() - batchFirstVertex_; }
-    bool batchEmpty() const { return frameVertices_.size() == batchFirstVertex_; }
+    std::size_t batchVertexCount() const { return frameVertexCount_ - batchFirstVertex_; }
+    bool batchEmpty() const { return frameVertexCount_ == batchFirstVertex_; }
+    // Room for `count` more vertices at the end of the frame's store.
+    Vertex* addVertices(std::size_t count);
     // Draws quads one by one: culled unless `allShow`, large opaque ones
     // unblended; `onlyBounds` is the bounds of a single quad when known.
     void drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend, bool allShow,
@@ -308,7 +312,9 @@ private:
     std::deque<CaptureRecord> captureScratch_;
     // The frame's vertices and indices, batch after batch (each batch's
     // indices count from its first vertex); the pending batch is the tail.
+    // (frameVertices_ only grows; its first frameVertexCount_ are this frame's.)
     std::vector<Vertex> frameVertices_;
+    std::size_t frameVertexCount_ = 0;
     std::vector<uint16_t> frameIndices_;
     std::size_t batchFirstVertex_ = 0, batchFirstIndex_ = 0;
     // The pending batch holds quads only (drawn with the device's quad indices), or meshes.

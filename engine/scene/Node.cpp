@@ -446,17 +446,20 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     sortChildrenIfNeeded();
+    const ChildCulling culling = cullsChildren_ ? cullingFor(renderer, transform) : ChildCulling{};
     // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
     std::size_t i = 0;
     // One child, or with any order allowed the run of children of its z order.
     const auto visitNext = [&] {
         if (!childrenDrawInAnyOrder_) {
-            visitChild(*children_[i++], renderer, transform);
+            visitChild(*children_[i++], renderer, transform, culling);
             return;
         }
         const int z = children_[i]->localZOrder_;
         renderer.beginAnyOrder();
-        for (; i < children_.size() && children_[i]->localZOrder_ == z; ++i) visitChild(*children_[i], renderer, transform);
+        for (; i < children_.size() && children_[i]->localZOrder_ == z; ++i) {
+            visitChild(*children_[i], renderer, transform, culling);
+        }
         renderer.endAnyOrder();
     };
     while (i < children_.size() && children_[i]->localZOrder_ < 0) visitNext();
@@ -464,17 +467,51 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     while (i < children_.size()) visitNext();
 }
 
-void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform) {
+namespace {
+// Glyphs and warps may reach a little past their boxes.
+constexpr float kCullMargin = 8.0f;
+
+bool overlapsBox(const Rect& a, const Rect& b) {
+    return !(a.getMaxX() < b.getMinX() || a.getMinX() > b.getMaxX() || a.getMaxY() < b.getMinY() ||
+             a.getMinY() > b.getMaxY());
+}
+}  // namespace
+
+Node::ChildCulling Node::cullingFor(const Renderer& renderer, const AffineTransform& transform) const {
+    ChildCulling culling;
+    const Rect& visible = renderer.getVisibleArea();
+    if (visible.size.width <= 0 || visible.size.height <= 0) {
+        culling.inLocal = culling.nothing = true;
+        return culling;
+    }
+    // An upright node (a list's container): the widened visible area maps
+    // back into its space, so each child is four comparisons.
+    if (transform.b != 0 || transform.c != 0 || transform.a == 0 || transform.d == 0) return culling;
+    float x0 = (visible.getMinX() - kCullMargin - transform.tx) / transform.a;
+    float x1 = (visible.getMaxX() + kCullMargin - transform.tx) / transform.a;
+    float y0 = (visible.getMinY() - kCullMargin - transform.ty) / transform.d;
+    float y1 = (visible.getMaxY() + kCullMargin - transform.ty) / transform.d;
+    if (x0 > x1) std::swap(x0, x1);
+    if (y0 > y1) std::swap(y0, y1);
+    culling.inLocal = true;
+    culling.local = Rect(x0, y0, x1 - x0, y1 - y0);
+    return culling;
+}
+
+void Node::visitChild(Node& child, Renderer& renderer, const AffineTransform& transform, const ChildCulling& culling) {
     if (cullsChildren_ && child.visible_) {
+        if (culling.nothing) return;
         Rect bounds;
         if (child.localBoxStale_ || child.boxInParentStale_) child.subtreeBoxInParent(bounds);
         if (!child.hasBox_) return;
-        bounds = boxOf(transform, child.boxInParent_);
-        // Glyphs and warps may reach a little past their boxes.
-        constexpr float kMargin = 8.0f;
-        bounds = Rect(bounds.origin.x - kMargin, bounds.origin.y - kMargin, bounds.size.width + 2 * kMargin,
-                      bounds.size.height + 2 * kMargin);
-        if (!renderer.isVisible(bounds)) return;
+        if (culling.inLocal) {
+            if (!overlapsBox(child.boxInParent_, culling.local)) return;
+        } else {
+            bounds = boxOf(transform, child.boxInParent_);
+            bounds = Rect(bounds.origin.x - kCullMargin, bounds.origin.y - kCullMargin,
+                          bounds.size.width + 2 * kCullMargin, bounds.size.height + 2 * kCullMargin);
+            if (!renderer.isVisible(bounds)) return;
+        }
     }
     child.visit(renderer, transform);
 }

@@ -191,7 +191,15 @@ protected:
     // The cached subtree box in this node's space / in the parent's; false when empty.
     bool localSubtreeBox(Rect& box) const;
     bool subtreeBoxInParent(Rect& box) const;
-    void visitChild(Node& child, Renderer& renderer, const AffineTransform& transform);
+    // Where a culling node's children can show, in its own space (`inLocal`),
+    // found once a visit; else (a turned or sheared node) each child is mapped and tested.
+    struct ChildCulling {
+        bool inLocal = false;
+        bool nothing = false;
+        Rect local;
+    };
+    ChildCulling cullingFor(const Renderer& renderer, const AffineTransform& transform) const;
+    void visitChild(Node& child, Renderer& renderer, const AffineTransform& transform, const ChildCulling& culling);
     virtual void updateDisplayedOpacity(uint8_t parentOpacity);
     virtual void updateDisplayedColor(const Color3B& parentColor);
 
