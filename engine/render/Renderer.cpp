@@ -275,8 +275,9 @@ Image Renderer::readFramebuffer() {
     device_->getDrawableSize(width, height);
     Image image;
     const std::size_t row = std::size_t(std::max(width, 0)) * 4, rows = std::size_t(std::max(height, 0));
-    // Read into memory nothing fills first, then turned over row by row into the picture.
-    const auto read = std::make_unique_for_overwrite<uint8_t[]>(row * rows);
+    // Read into memory nothing fills first (a new[] without (), which the web
+    // build's standard library also has), then turned over row by row into the picture.
+    const std::unique_ptr<uint8_t[]> read(new uint8_t[row * rows]);
     if (row * rows > 0 && device_->readPixels(PixelRect{0, 0, width, height}, read.get())) {
         image.rgba.reserve(row * rows);
         for (std::size_t y = rows; y-- > 0;) image.rgba.insert(image.rgba.end(), read.get() + row * y, read.get() + row * (y + 1));

@@ -46,11 +46,11 @@ void RestPackGate::key(engine::KeyCode key) {
     showBar();
 }
 
-void RestPackGate::update() {
-    if (arrived_) return;
+bool RestPackGate::update() {
+    if (arrived_) return false;
     if (!restPackReady()) {
         if (fill_) fill_->changeWidthAndHeight(kBarWidth * float(std::clamp(restPackFraction(), 0.0, 1.0)), kBarHeight);
-        return;
+        return false;
     }
     arrived_ = true;
     engine::FileUtils::getInstance()->refreshAssetIndex();
@@ -61,6 +61,7 @@ void RestPackGate::update() {
     for (const HeldTouch& held : heldTouches_) director->queueTouch(held.phase, 0, held.point);
     heldKeys_.clear();
     heldTouches_.clear();
+    return true;
 }
 
 void RestPackGate::showBar() {

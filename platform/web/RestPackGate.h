@@ -3,7 +3,8 @@
 // and brings the rest of the assets after the first frame. Until the rest is
 // here, input waits: a tap on the title leads to screens whose pictures have
 // not arrived. Held touches and keys play, in order, once it is here;
-// meanwhile a bar over the title shows how far the download has come.
+// meanwhile a bar over the title shows how far the download has come (the
+// director's overlay: the platform installs its own once the rest is here).
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -23,9 +24,10 @@ public:
     void touch(engine::TouchPhase phase, engine::Vec2 designPoint);
     void key(engine::KeyCode key);
     // Once a frame, before it runs: takes the rest in when it has arrived
-    // (the asset folders are listed again, held input is let through) and
-    // keeps the bar up to date while input waits.
-    void update();
+    // (the asset folders are listed again, the bar goes, held input is let
+    // through) and keeps the bar up to date while input waits. True in the
+    // frame the rest arrives.
+    bool update();
 
 private:
     struct HeldTouch {

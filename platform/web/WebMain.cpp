@@ -20,6 +20,7 @@
 
 #include "AppDelegate.h"
 #include "DesktopJavaSide.h"
+#include "HouseRectangle.h"
 #include "RestPackGate.h"
 #include "StandInPhone.h"
 #include "Util/UtilSeedClock.h"
@@ -112,7 +113,8 @@ void frame(void* argument) {
     run.events->poll();
     // A lost context came back: everything on the old device is gone, a new one takes over.
     if (run.canvas->takeRestored()) installRenderer(run);
-    run.gate.update();
+    // The house content the stand-ins show lies in the rest of the assets.
+    if (run.gate.update()) installStandInOverlay(false);
     double dt = 0;
     if (!(run.script ? scriptFrameTime(run, dt) : playerFrameTime(run, dt))) return;
     Director::getInstance()->mainLoop(float(dt));
