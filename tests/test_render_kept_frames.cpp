@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"NodeMoved", [](KeptFrames& f) { f.sprite_->setPosition(30, 40); }},
         Change{"NodeMovedByAnAction", [](KeptFrames& f) { f.sprite_->runAction(MoveBy::create(1, Vec2(60, 0))); }},
         Change{"ParentScaled", [](KeptFrames& f) { f.group_->setScale(1.5f); }},
+        Change{"ParentScaledUpMuch", [](KeptFrames& f) { f.group_->setScale(5.0f); }},
+        Change{"ParentScaledDown", [](KeptFrames& f) { f.group_->setScale(0.25f); }},
         Change{"ParentRotated", [](KeptFrames& f) { f.group_->setRotation(30); }},
         Change{"LabelColour", [](KeptFrames& f) { f.label_->setTextColor(Color4B(0, 255, 0, 255)); }},
         Change{"LabelText", [](KeptFrames& f) { f.label_->setString("Kapt"); }},

@@ -61,6 +61,12 @@ void shiftQuads(const Quad* built, Quad* out, std::size_t count, Vec2 shift) {
     }
 }
 
+void mapQuads(const Quad* built, Quad* out, std::size_t count, const AffineTransform& map) {
+    const Vertex* from = &built[0].bl;
+    Vertex* to = &out[0].bl;
+    for (std::size_t i = 0; i < count * 4; ++i) to[i].position = map.apply(from[i].position);
+}
+
 Color4B premultiply(const Color3B& c, uint8_t opacity) {
     return Color4B(mulDiv255(c.r, opacity), mulDiv255(c.g, opacity), mulDiv255(c.b, opacity), opacity);
 }

@@ -47,6 +47,8 @@ bool isShiftOf(const AffineTransform& built, const AffineTransform& now, Vec2& s
 // `out` is `built` moved by `shift` (positions only); moving from the quads
 // as built, never from the last shifted ones, lets no error pile up.
 void shiftQuads(const Quad* built, Quad* out, std::size_t count, Vec2 shift);
+// `out` is `built` carried by `map` (positions only), for a node scaled or turned since.
+void mapQuads(const Quad* built, Quad* out, std::size_t count, const AffineTransform& map);
 
 // Quads are copied into batches as runs of vertices.
 static_assert(sizeof(Quad) == 4 * sizeof(Vertex));

@@ -1,6 +1,7 @@
 #include "engine/text/Label.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Renderer.h"
 
@@ -121,27 +122,45 @@ unsigned Label::lettersRevision() const {
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     GlyphAtlas& atlas = GlyphAtlas::shared();
     const unsigned letters = letters_.empty() ? 0 : lettersRevision();
+    bool rebuild = builtRevision_ != revision_ || builtLettersRevision_ != letters ||
+                   builtAtlasReuses_ != atlas.reuseCount() || !builtTransform_.isInvertible();
+    // Moved only (a list scrolling): the glyphs follow by a shift; scaled or
+    // turned (a zoom): they are carried from the built ones by one mapping.
+    bool asBuilt = false, shifted = false;
     Vec2 shift;
-    if (builtRevision_ != revision_ || builtLettersRevision_ != letters || builtAtlasReuses_ != atlas.reuseCount() ||
-        !isShiftOf(builtTransform_, transform, shift)) {
+    AffineTransform map;
+    if (!rebuild) {
+        asBuilt = transform == builtTransform_;
+        shifted = !asBuilt && isShiftOf(builtTransform_, transform, shift);
+        if (!asBuilt && !shifted) {
+            map = transform.concat(builtTransform_.inverse());
+            // Carried quads keep the built ones' rounding, scaled with them: grown much, they are made again.
+            rebuild = std::abs(map.a * map.d - map.b * map.c) > 4.0f;
+        }
+    }
+    if (rebuild) {
         buildQuads(transform);
-        builtTransform_ = transform;
+        builtTransform_ = drawnTransform_ = transform;
         builtRevision_ = revision_;
         builtLettersRevision_ = letters;
         builtAtlasReuses_ = atlas.reuseCount();
-        shift = Vec2();
-        shift_ = Vec2();
+        asBuilt = true;
+        shifted = false;
     }
-    // Moved only (a list scrolling): the glyphs follow by a shift.
-    const bool shifted = !(shift == Vec2());
-    if (shifted && !(shift == shift_)) {
-        shiftQuads(builtQuads_.data(), quads_.data(), builtQuads_.size(), shift);
-        shift_ = shift;
+    if (!asBuilt && !(transform == drawnTransform_)) {
+        if (shifted) {
+            shiftQuads(builtQuads_.data(), quads_.data(), builtQuads_.size(), shift);
+        } else {
+            mapQuads(builtQuads_.data(), quads_.data(), builtQuads_.size(), map);
+        }
+        drawnTransform_ = transform;
     }
-    const std::vector<Quad>& drawn = shifted ? quads_ : builtQuads_;
+    const std::vector<Quad>& drawn = asBuilt ? builtQuads_ : quads_;
     for (const GlyphRun& run : runs_) {
         atlas.touch(run.page);
-        const Rect bounds = shifted ? Rect(run.bounds.origin + shift, run.bounds.size) : run.bounds;
+        const Rect bounds = asBuilt   ? run.bounds
+                            : shifted ? Rect(run.bounds.origin + shift, run.bounds.size)
+                                      : map.applyToRect(run.bounds);
         renderer.drawQuads(atlas.pageTexture(run.page), drawn.data() + run.first, run.count,
                            BlendFunc::ALPHA_PREMULTIPLIED, bounds);
     }

@@ -86,11 +86,11 @@ protected:
     // The quads of the last draw, kept while the label's and its letters'
     // revisions and the atlas's pages hold, and the transform or a shift of it.
     // builtQuads_ as made at the last change and builtTransform_ they were
-    // made under; quads_ what is drawn (those shifted when only moved since).
+    // made under; quads_ those carried to drawnTransform_ (shifted when only
+    // moved since, mapped when scaled or turned).
     std::vector<Quad> builtQuads_, quads_;
     std::vector<GlyphRun> runs_;
-    AffineTransform builtTransform_;
-    Vec2 shift_;
+    AffineTransform builtTransform_, drawnTransform_;
     unsigned builtRevision_ = ~0u, builtLettersRevision_ = 0, builtAtlasReuses_ = 0;
 };
 
