@@ -258,6 +258,26 @@ TEST_F(EventPumpTest, TheWheelTurnsWhereTheMouseLastWasInNotchesAwayFromThePlaye
     EXPECT_FLOAT_EQ(turns[1].second, -0.5f);
 }
 
+// The web program holds input until its assets are in: what it takes must not also reach the game.
+TEST_F(EventPumpTest, APlatformThatTakesTheInputGetsItInsteadOfTheGame) {
+    std::vector<Vec2> taken;
+    std::vector<KeyCode> takenKeys;
+    engine::SdlEventPumpOptions options;
+    options.deliverTouch = [&taken](engine::TouchPhase, Vec2 point) { taken.push_back(point); };
+    options.deliverKey = [&takenKeys](KeyCode key) { takenKeys.push_back(key); };
+    engine::SdlEventPump pump = makePump(std::move(options));
+    pump.handle(mouse(SDL_MOUSEBUTTONDOWN, 160, 284));
+    pump.handle(mouse(SDL_MOUSEBUTTONUP, 160, 284));
+    pump.handle(key(SDLK_RETURN));
+    deliver();
+    EXPECT_EQ(phases, "");
+    EXPECT_TRUE(keys.empty());
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_NEAR(taken[0].x, 320, 0.5);
+    EXPECT_NEAR(taken[0].y, 568, 0.5);
+    EXPECT_EQ(takenKeys, (std::vector<KeyCode>{KeyCode::Enter}));
+}
+
 TEST_F(EventPumpTest, QuitEndsThePump) {
     engine::SdlEventPump pump = makePump();
     SDL_Event quit{};
