@@ -547,7 +547,7 @@ void Renderer::stashAnyOrder() {
     for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
         AnyOrderGroup& candidate = anyOrder_[g];
         if (candidate.state == batchState_ && candidate.ofQuads == batchOfQuads_ &&
-            candidate.vertices.size() + batchVertexCount() <= kMaxBatchVertices) {
+            candidate.vertexCount + batchVertexCount() <= kMaxBatchVertices) {
             group = &candidate;
         }
     }
@@ -557,12 +557,17 @@ void Renderer::stashAnyOrder() {
         group->state = batchState_;
         group->texture = batchTexture_;
         group->ofQuads = batchOfQuads_;
-        group->vertices.clear();
+        group->vertexCount = 0;
         group->indices.clear();
     }
-    const auto base = uint16_t(group->vertices.size());
-    group->vertices.insert(group->vertices.end(), frameVertices_.data() + batchFirstVertex_,
-                           frameVertices_.data() + frameVertexCount_);
+    const auto base = uint16_t(group->vertexCount);
+    const std::size_t count = batchVertexCount();
+    if (group->vertexCount + count > group->vertices.size()) {
+        group->vertices.resize(std::max(group->vertices.size() * 2, group->vertexCount + count));
+    }
+    std::memcpy(static_cast<void*>(group->vertices.data() + group->vertexCount), frameVertices_.data() + batchFirstVertex_,
+                count * sizeof(Vertex));
+    group->vertexCount += count;
     if (!batchOfQuads_) {
         const std::size_t first = group->indices.size(), count = frameIndices_.size() - batchFirstIndex_;
         group->indices.resize(first + count);
@@ -582,7 +587,8 @@ void Renderer::sendAnyOrder() {
         batchState_ = group.state;
         batchTexture_ = group.texture;
         batchOfQuads_ = group.ofQuads;
-        std::copy(group.vertices.begin(), group.vertices.end(), addVertices(group.vertices.size()));
+        std::memcpy(static_cast<void*>(addVertices(group.vertexCount)), group.vertices.data(),
+                    group.vertexCount * sizeof(Vertex));
         frameIndices_.insert(frameIndices_.end(), group.indices.begin(), group.indices.end());
     }
     anyOrderUsed_ = 0;

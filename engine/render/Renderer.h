@@ -335,7 +335,9 @@ private:
         DrawState state;
         const Texture2D* texture = nullptr;
         bool ofQuads = true;  // indices implied, as in a batch of quads
+        // Grows only; its first vertexCount are the group's.
         std::vector<Vertex> vertices;
+        std::size_t vertexCount = 0;
         std::vector<uint16_t> indices;
     };
     std::vector<AnyOrderGroup> anyOrder_;
