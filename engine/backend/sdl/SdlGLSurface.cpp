@@ -1,5 +1,6 @@
 #include "engine/backend/sdl/SdlGLSurface.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #ifdef ENGINE_LEAK_CHECK
@@ -81,7 +82,13 @@ SdlGLSurface::~SdlGLSurface() {
 
 void SdlGLSurface::getDrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
-void SdlGLSurface::swapBuffers() { SDL_GL_SwapWindow(window_); }
+void SdlGLSurface::swapBuffers() {
+    SDL_GL_SwapWindow(window_);
+    // An offscreen surface's swap shows nothing and sends nothing on: the
+    // frame's draws would stay queued in the driver, with every buffer they
+    // read, frame after frame. A flush hands them on as a window's swap does.
+    glFlush();
+}
 
 std::unique_ptr<Renderer> createGLRenderer(std::unique_ptr<SdlGLSurface> surface) {
     if (!surface) return nullptr;
