@@ -206,6 +206,27 @@ TEST_F(RenderSession, RoomLeftInAPageIsUsedAgain) {
     EXPECT_EQ(cache->addImage(tall)->getPage(), page);
 }
 
+TEST_F(RenderSession, FullPagesMakeRoomFromPicturesNotAskedForSinceTheLastSceneChange) {
+    TextureCache* cache = TextureCache::getInstance();
+    // Four of these fill a page.
+    std::vector<std::string> names;
+    for (int i = 0; i < 9; ++i) names.push_back(picture("quarter_" + std::to_string(i) + ".png", 500, 500));
+    const Texture2D* firstPage = nullptr;
+    for (int i = 0; i < 4; ++i) firstPage = cache->addImage(names[i])->getPage();
+    AutoreleasePool::drain();
+    // Asked for just now: a caller may hold them, so a new page opens.
+    const Texture2D* secondPage = cache->addImage(names[4])->getPage();
+    EXPECT_NE(secondPage, firstPage);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(cache->getTextureForKey(names[i]), nullptr) << i;
+    cache->evictUnused();  // within the budget: nothing goes, but a scene has changed
+    for (int i = 5; i < 8; ++i) EXPECT_EQ(cache->addImage(names[i])->getPage(), secondPage) << i;
+    AutoreleasePool::drain();
+    // Both pages full: the pictures from before the change give up their room.
+    EXPECT_EQ(cache->addImage(names[8])->getPage(), firstPage);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(cache->getTextureForKey(names[i]), nullptr) << i;
+    for (int i = 5; i < 8; ++i) EXPECT_NE(cache->getTextureForKey(names[i]), nullptr) << i;
+}
+
 TEST_F(RenderSession, PicturesShownTogetherAreGatheredOntoOnePage) {
     TextureCache* cache = TextureCache::getInstance();
     const std::string small = picture("small.png", 8, 8), large = picture("large.png", 300, 300);

@@ -86,6 +86,7 @@ std::size_t TextureCache::unusedBytes() const {
 }
 
 void TextureCache::evictUnused() {
+    evictedAt_ = useClock_;
     // Only pictures read from files: one made in code could not be had again.
     std::vector<std::pair<uint64_t, std::string>> unused;
     std::size_t bytes = 0;
@@ -165,7 +166,8 @@ Texture2D* TextureCache::placeInPage(Page& page, const Image& picture, const std
 void TextureCache::evictUnusedIn(const Texture2D* page) {
     for (auto it = textures_.begin(); it != textures_.end();) {
         Texture2D* texture = it->second.texture;
-        if (texture->getReferenceCount() == 1 && texture->getPage() && (!page || texture->getPage() == page)) {
+        if (texture->getReferenceCount() == 1 && texture->getPage() && (!page || texture->getPage() == page) &&
+            it->second.lastUse <= evictedAt_) {
             texture->release();
             it = textures_.erase(it);
         } else {

@@ -42,7 +42,8 @@ public:
     // A new, empty atlas page for copyOntoPage().
     Texture2D* openPage();
     // Drops the pictures lying in atlas page `page` (every page when null) that
-    // nothing but the cache holds, so their room can be used.
+    // nothing but the cache holds, so their room can be used; not those asked
+    // for since the last evictUnused(), whose pointers callers may still hold.
     void evictUnusedIn(const Texture2D* page);
     // Places a copy of the cached `picture` (read again from its file) in
     // `page` when it has room, and caches the copy under the picture's name
@@ -90,6 +91,8 @@ private:
     std::unordered_map<std::string, Entry> textures_;
     std::vector<Page> pages_;
     uint64_t useClock_ = 0;
+    // The use clock at the last evictUnused().
+    uint64_t evictedAt_ = 0;
     std::size_t unusedBudget_ = std::size_t(16) << 20;
 };
 
