@@ -109,6 +109,10 @@ bool Renderer::takeRecycled(int width, int height, PixelFormat format, bool line
 void Renderer::keepRecycled(const Recycled& entry) {
     recycled_.push_back(entry);
     recycledBytes_ += entry.bytes;
+    trimRecycled();
+}
+
+void Renderer::trimRecycled() {
     while (recycledBytes_ > recycleBudget_ && !recycled_.empty()) {
         destroyRecycled(recycled_.front());
         recycledBytes_ -= recycled_.front().bytes;
@@ -123,11 +127,7 @@ void Renderer::destroyRecycled(const Recycled& entry) {
 
 void Renderer::setRecycleBudget(std::size_t bytes) {
     recycleBudget_ = bytes;
-    while (recycledBytes_ > recycleBudget_ && !recycled_.empty()) {
-        destroyRecycled(recycled_.front());
-        recycledBytes_ -= recycled_.front().bytes;
-        recycled_.erase(recycled_.begin());
-    }
+    trimRecycled();
 }
 
 DeviceTexture Renderer::acquireTexture(int width, int height, PixelFormat format, bool linearFilter,

@@ -358,6 +358,8 @@ private:
     // Takes the kept entry that matches, or false.
     bool takeRecycled(int width, int height, PixelFormat format, bool linear, bool isTarget, Recycled& found);
     void keepRecycled(const Recycled& entry);
+    // Deletes what is kept beyond the budget, oldest first.
+    void trimRecycled();
     void destroyRecycled(const Recycled& entry);
 
     Texture2D* white_ = nullptr;
