@@ -189,6 +189,15 @@ Texture2D* TextureCache::placeInAtlas(const Image& picture, const std::string& p
     return opened ? placeInPage(pages_.back(), picture, path) : nullptr;
 }
 
+Texture2D* TextureCache::emptyPage() {
+    evictUnusedIn(nullptr);
+    for (Page& page : pages_) {
+        reclaim(page);
+        if (page.texture->pagePictureCount() == 0) return page.texture.get();
+    }
+    return openPage();
+}
+
 Texture2D* TextureCache::openPage() {
     RefPtr<Texture2D> texture(Texture2D::createAtlasPage(kAtlasPageSize));
     if (!texture) return nullptr;

@@ -39,8 +39,9 @@ public:
     // Bytes of the cached textures that nothing but the cache holds.
     std::size_t unusedBytes() const;
 
-    // A new, empty atlas page for copyOntoPage().
-    Texture2D* openPage();
+    // An atlas page with no pictures in it, for copyOntoPage(): one whose
+    // pictures all went (pictures nothing shows give up their room first), else a new one.
+    Texture2D* emptyPage();
     // Drops the pictures lying in atlas page `page` (every page when null) that
     // nothing but the cache holds, so their room can be used; not those asked
     // for since the last evictUnused(), whose pointers callers may still hold.
@@ -87,6 +88,7 @@ private:
     static Texture2D* placeInPage(Page& page, const Image& picture, const std::string& path);
     // Takes back into the shelves the room of the pictures that left `page`.
     static void reclaim(Page& page);
+    Texture2D* openPage();
 
     std::unordered_map<std::string, Entry> textures_;
     std::vector<Page> pages_;

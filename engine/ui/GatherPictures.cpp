@@ -68,7 +68,7 @@ void gatherPictures(Node* root) {
     if (copyOnto(page, sprites, buttons)) return;
     // No room there: all of them onto a page of their own; the pages they
     // leave are used again by the screens after.
-    if (Texture2D* fresh = cache->openPage()) copyOnto(fresh, sprites, buttons);
+    if (Texture2D* empty = cache->emptyPage()) copyOnto(empty, sprites, buttons);
 }
 
 }  // namespace engine
