@@ -20,9 +20,9 @@ fs.mkdirSync(outputDir, { recursive: true });
 
 // A pixel differs when one of its channels is more than 10 % of full scale
 // away. Measured with Mesa's llvmpipe (desktop) against SwiftShader (Chromium):
-// at most 0.05 % of the pixels of a shot differ so (text edges, the gradients'
-// rounding); a wrong frame, a missing picture or a shifted layout differs in
-// several per cent.
+// no pixel of the six shots differs so, the largest channel difference is 12
+// of 255 (blending's rounding); a wrong frame, a missing picture or a shifted
+// layout differs in several per cent (a missing ad card: 0.6 to 30 %).
 const channelThreshold = 26;
 const differingAllowed = 0.005;
 
@@ -48,7 +48,9 @@ describe('the README input script on the fixed clock', () => {
       for (const shot of shots) {
         const web = Object.entries(files).find(([name]) => path.basename(name) === shot)?.[1];
         assert.ok(web, `the web run wrote no ${shot}; it wrote ${Object.keys(files).join(', ')}`);
+        assert.ok(desktop[shot], `the desktop run wrote no ${shot}`);
         fs.writeFileSync(path.join(outputDir, 'web-' + shot), web);
+        fs.writeFileSync(path.join(outputDir, 'desktop-' + shot), desktop[shot]);
         const result = await comparePngs(compare, web, desktop[shot], channelThreshold);
         rows.push({ shot, ...result });
       }
@@ -126,14 +128,15 @@ describe('on a phone (390 x 844 at device scale 3, touch)', () => {
     await tap(320, 600);  // start: a fresh profile goes to the intro of stage 0
     await waitForLine(/GoogleAnalytics\.trackView 正在游戏/, 60000);
     // The counterpart walks in; then the taps of docs/screenshots/readme.txt: two
-    // lines, the question, the answer modal, its second card from the bottom.
+    // lines, the question, the answer modal. Height 600 lies on a card whether
+    // the modal stacks three (the lowest) or four (the second from the bottom).
     await sleep(5000);
     for (const wait of [1000, 1000, 1000, 1500]) {
       await tap(320, 600);
       await sleep(wait);
     }
     fs.writeFileSync(path.join(outputDir, 'phone-answers.png'), await page.screenshot());
-    await tap(320, 650);
+    await tap(320, 600);
     await sleep(1500);
     const answered = storedKeys(await readGameFiles(page), /already_select_option_0_\d+_\d+/);
     assert.ok(answered.length > 0, 'no answer of stage 0 was stored; console:\n' + log.slice(-20).join('\n'));
