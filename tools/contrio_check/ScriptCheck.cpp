@@ -487,8 +487,11 @@ void countGreatLongest(const Contrio& stage, StageReport& report) {
         }
         if (!fullest) continue;
         int longest = 0, longestGreat = -1;
+        const std::vector<Option>& options = stage.comments[c].options;
         for (int k : *fullest) {
-            const Option& option = stage.comments[c].options[k];
+            // Stacks hold card ids: a broken stage's id can name no position (a fault reported already).
+            if (k < 0 || k >= static_cast<int>(options.size())) continue;
+            const Option& option = options[k];
             longest = std::max(longest, textLength(option.text));
             if (option.value == OptionValue::Great) longestGreat = std::max(longestGreat, textLength(option.text));
         }
