@@ -7,6 +7,9 @@
 #include <dlfcn.h>
 #include <link.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/base/Log.h"
 
@@ -27,6 +30,16 @@ void keepGraphicsDriverLoaded() {
             return 0;
         },
         nullptr);
+#endif
+}
+
+// Pictures and the software driver's textures come and go in blocks of
+// megabytes. glibc raises its mmap threshold past each large block freed,
+// so later ones come from a heap that fragments and never shrinks (a walk
+// of every stage grew 216 -> 405 MiB); a fixed threshold gives each one back.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
 }
 
@@ -68,6 +81,7 @@ std::unique_ptr<SdlGLSurface> SdlGLSurface::create(const GLSurfaceOptions& optio
     }
     SDL_GL_MakeCurrent(surface->window_, surface->context_);
     keepGraphicsDriverLoaded();
+    keepLargeBlocksMapped();
     if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
         log("vsync unavailable: %s", SDL_GetError());
     }
