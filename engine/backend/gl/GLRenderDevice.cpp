@@ -79,6 +79,17 @@ GLuint compile(GLenum type, const char* source) {
     return shader;
 }
 
+// Turns a GL capability on or off only when `cached` says it is the other way.
+void setCapability(GLenum capability, bool wanted, bool& cached) {
+    if (wanted == cached) return;
+    if (wanted) {
+        glEnable(capability);
+    } else {
+        glDisable(capability);
+    }
+    cached = wanted;
+}
+
 }  // namespace
 
 std::unique_ptr<GLRenderDevice> GLRenderDevice::create(std::unique_ptr<GLSurface> surface) {
@@ -261,14 +272,7 @@ void GLRenderDevice::clear(const Color4F& color, bool clearColor, bool clearSten
 }
 
 void GLRenderDevice::setScissor(bool enabled, const PixelRect& rect) {
-    if (enabled != cache_.scissor) {
-        if (enabled) {
-            glEnable(GL_SCISSOR_TEST);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        cache_.scissor = enabled;
-    }
+    setCapability(GL_SCISSOR_TEST, enabled, cache_.scissor);
     if (enabled && !(rect == cache_.scissorRect)) {
         glScissor(rect.x, rect.y, rect.width, rect.height);
         cache_.scissorRect = rect;
@@ -302,14 +306,7 @@ void GLRenderDevice::bindElementBuffer(unsigned buffer) {
 
 bool GLRenderDevice::applyState(const DrawState& state) {
     const bool blend = !(state.blend == BlendFunc::DISABLE);
-    if (blend != cache_.blend) {
-        if (blend) {
-            glEnable(GL_BLEND);
-        } else {
-            glDisable(GL_BLEND);
-        }
-        cache_.blend = blend;
-    }
+    setCapability(GL_BLEND, blend, cache_.blend);
     if (blend && !(state.blend == cache_.blendFunc)) {
         glBlendFunc(toGL(state.blend.src), toGL(state.blend.dst));
         cache_.blendFunc = state.blend;
@@ -317,13 +314,8 @@ bool GLRenderDevice::applyState(const DrawState& state) {
     setScissor(state.scissorEnabled, state.scissor);
     const StencilState& s = state.stencil;
     if (!(s == cache_.stencil)) {
-        if ((s.op == StencilOp::Off) != (cache_.stencil.op == StencilOp::Off)) {
-            if (s.op == StencilOp::Off) {
-                glDisable(GL_STENCIL_TEST);
-            } else {
-                glEnable(GL_STENCIL_TEST);
-            }
-        }
+        bool stencilOn = cache_.stencil.op != StencilOp::Off;
+        setCapability(GL_STENCIL_TEST, s.op != StencilOp::Off, stencilOn);
         if (s.op != StencilOp::Off) {
             glStencilFunc(GL_EQUAL, s.ref, 0xFF);
             const GLenum pass = s.op == StencilOp::WriteIncrement ? GL_INCR
