@@ -181,7 +181,7 @@ public:
     void draw(Renderer& renderer, const AffineTransform&) override {
         std::vector<Replay>& draws = frames_[next_++ % frames_.size()];
         // Sent afresh every frame: the director must not show this frame again in place of the next.
-        noteVisualChange();
+        noteChanged();
         RenderDevice& device = renderer.getDevice();
         for (Replay& replay : draws) {
             if (replay.texture) replay.state.texture = replay.texture->prepare(renderer);

@@ -163,7 +163,7 @@ public:
     }
     void draw(Renderer& renderer, const AffineTransform&) override {
         // Submitted afresh every frame: the director must not show this frame again in place of the next.
-        noteVisualChange();
+        noteChanged();
         renderer.drawQuads(texture_, quads_, kFloorQuads);
     }
 

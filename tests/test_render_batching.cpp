@@ -171,6 +171,8 @@ public:
 };
 
 TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
+    // What a walk visits: a subtree that stands still is kept whole, culled nothing.
+    Director::getInstance()->getRenderer()->setKeepsSubtrees(false);
     // Cells 8 high every 100 in a 100-high view: one in view at a time.
     ScrollView* list = ScrollView::create();
     list->setContentSize(Size(100, 100));

@@ -1,10 +1,13 @@
 // What the drawing keeps from one frame to the next (the last frame shown
-// again while nothing changed, cached vertices) never shows a stale picture:
-// after each kind of change the frame equals one drawn afresh.
+// again while nothing changed, cached vertices, the draws of subtrees that
+// stood still sent again moved) never shows a stale picture: after each kind
+// of change the frame equals one drawn afresh, every subtree walked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -23,45 +26,113 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/Label.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "support/RenderTestSupport.h"
 
 namespace engine {
 namespace {
 
-struct Draw {
+// One triangle as it lands on the screen, with the state it is drawn in: a
+// frame is the sequence of them, however they were batched into draws.
+struct Triangle {
     DrawState state;
-    std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
-    bool operator==(const Draw& other) const {
-        if (!(state == other.state) || indices != other.indices || vertices.size() != other.vertices.size()) return false;
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            const Vertex &a = vertices[i], &b = other.vertices[i];
-            // Kept quads that follow a move by a shift may differ from fresh ones in the last bits.
-            const bool samePlace = std::abs(a.position.x - b.position.x) < 1e-3f && std::abs(a.position.y - b.position.y) < 1e-3f;
+    Vertex corners[3];
+    bool operator==(const Triangle& other) const {
+        if (!(state == other.state)) return false;
+        for (int i = 0; i < 3; ++i) {
+            const Vertex &a = corners[i], &b = other.corners[i];
+            // Kept quads that follow a move may differ from fresh ones in the last bits.
+            const bool samePlace = std::abs(a.position.x - b.position.x) < 1e-2f && std::abs(a.position.y - b.position.y) < 1e-2f;
             if (!(samePlace && a.color == b.color && a.texCoord == b.texCoord)) return false;
         }
         return true;
     }
 };
-using Frame = std::vector<Draw>;
+struct Frame {
+    std::vector<Triangle> triangles;
+    bool empty() const { return triangles.empty(); }
+    bool operator==(const Frame&) const = default;
+};
 
-// Keeps the draws of the last frame.
+void PrintTo(const Frame& frame, std::ostream* out) {
+    *out << frame.triangles.size() << " triangles:";
+    for (const Triangle& t : frame.triangles) {
+        *out << " [tex " << t.state.texture << " stencil " << int(t.state.stencil.op) << " scissor "
+             << t.state.scissorEnabled << " at " << t.corners[0].position.x << "," << t.corners[0].position.y << "]";
+    }
+}
+
+// Keeps the triangles of the last frame that can show: those wholly outside
+// the screen, the scissor or the bounds of the stencil mask they are tested
+// against are left out, as a walk culls them and a kept subtree need not.
 class FrameDevice : public NullRenderDevice {
 public:
     FrameDevice() : NullRenderDevice(640, 1136) {}
     void clear(const Color4F&, bool, bool, const PixelRect*) override {
-        if (!inFrame_) frame.clear();
+        if (!inFrame_) {
+            frame.triangles.clear();
+            maskBounds_.clear();
+        }
         inFrame_ = true;
     }
-    void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
+    // Kept as they land on the screen: a draw's own transform applied to its
+    // vertices (the frame is the design size in pixels, so the scissor is in design units).
+    void bindTarget(DeviceTarget target) override { onScreen_ = target == 0; }
+    void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t,
                        const uint16_t* indices, std::size_t indexCount) override {
-        frame.push_back({state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
+        // What goes into render targets shows through the textures drawn on the screen.
+        if (!onScreen_) return;
+        ++draws;
+        if (!(state.transform == AffineTransform::identity())) ++movedDraws;
+        Rect shows(0, 0, 640, 1136);
+        if (state.scissorEnabled) {
+            shows = intersection(shows, Rect(float(state.scissor.x), float(state.scissor.y), float(state.scissor.width),
+                                             float(state.scissor.height)));
+        }
+        if (state.stencil.op == StencilOp::TestEqual && maskBounds_.count(state.stencil.ref)) {
+            shows = intersection(shows, maskBounds_[state.stencil.ref]);
+        }
+        if (state.stencil.op == StencilOp::WriteDecrement) maskBounds_.erase(state.stencil.ref);
+        Triangle t{state, {}};
+        t.state.transform = AffineTransform::identity();
+        for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+            float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            for (int k = 0; k < 3; ++k) {
+                t.corners[k] = vertices[indices[i + std::size_t(k)]];
+                const Vec2 p = state.transform.apply(t.corners[k].position);
+                t.corners[k].position = p;
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+            if (x1 < shows.getMinX() || x0 > shows.getMaxX() || y1 < shows.getMinY() || y0 > shows.getMaxY()) continue;
+            if (state.stencil.op == StencilOp::WriteIncrement) {
+                Rect& mask = maskBounds_.try_emplace(uint8_t(state.stencil.ref + 1), x0, y0, x1 - x0, y1 - y0).first->second;
+                mask = unite(mask, Rect(x0, y0, x1 - x0, y1 - y0));
+            }
+            frame.triangles.push_back(t);
+        }
     }
     void present() override { inFrame_ = false; }
     Frame frame;
+    // Draws sent, and those with a transform of their own, since the last reset.
+    int draws = 0;
+    int movedDraws = 0;
 
 private:
+    static Rect intersection(const Rect& a, const Rect& b) {
+        const float x0 = std::max(a.getMinX(), b.getMinX()), y0 = std::max(a.getMinY(), b.getMinY());
+        const float x1 = std::min(a.getMaxX(), b.getMaxX()), y1 = std::min(a.getMaxY(), b.getMaxY());
+        return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    static Rect unite(const Rect& a, const Rect& b) {
+        const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
+        const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+
     bool inFrame_ = false;
+    bool onScreen_ = true;
+    // What each stencil value's mask covers, by its bounds.
+    std::map<uint8_t, Rect> maskBounds_;
 };
 
 // A sprite that counts how often it is asked to draw.
@@ -116,9 +187,41 @@ protected:
         clip_ = ClippingNode::create(Sprite::create(red_));
         clip_->setPosition(320, 1000);
         clip_->addChild(Sprite::create(blue_));
+        clipped_ = tiles(blue_, 3, 3);
+        clip_->addChild(clipped_);
         scene_->addChild(clip_);
+        // Enough below the group that it is kept whole (a small subtree is walked).
+        group_->addChild(tiles(blue_, 3, 2));
+        inner_ = tiles(red_, 3, 3);
+        inner_->setPosition(0, 100);
+        group_->addChild(inner_);
         scene_->addChild(group_);
+        // A list whose cells reach far below and above its view.
+        list_ = ScrollView::create();
+        list_->setContentSize(Size(200, 150));
+        list_->setPosition(420, 80);
+        list_->setInnerContainerSize(Size(200, 1200));
+        for (int i = 0; i < 12; ++i) {
+            Node* cell = tiles(i % 2 ? red_ : blue_, 4, 1);
+            cell->setPosition(10, 10 + 100 * float(i));
+            list_->addChild(cell);
+            cells_.push_back(cell);
+        }
+        scene_->addChild(list_);
+        // Draws nothing: changing it makes the scene walk.
+        nudge_ = Node::create();
+        scene_->addChild(nudge_);
         Director::getInstance()->runWithScene(scene_);
+    }
+    // A node holding columns x rows pictures 40 apart.
+    static Node* tiles(const std::string& picture, int columns, int rows) {
+        Node* node = Node::create();
+        for (int i = 0; i < columns * rows; ++i) {
+            Sprite* tile = Sprite::create(picture);
+            tile->setPosition(float(40 * (i % columns)), float(35 * (i / columns)));
+            node->addChild(tile);
+        }
+        return node;
     }
     void TearDown() override { TextureCache::getInstance()->removeAllTextures(); }
 
@@ -127,8 +230,17 @@ public:
         app_.step(dt);
         return device_->frame;
     }
-    // The next frame drawn from the scene, whatever was kept.
+    // The next frame drawn from the scene, every subtree walked, whatever was kept.
     const Frame& freshFrame() {
+        Renderer& renderer = *Director::getInstance()->getRenderer();
+        renderer.setKeepsSubtrees(false);
+        noteVisualChange();
+        frame();
+        renderer.setKeepsSubtrees(true);
+        return device_->frame;
+    }
+    // The next frame walks the scene: what stood still since the last walk is kept.
+    const Frame& walkedFrame() {
         noteVisualChange();
         return frame();
     }
@@ -144,6 +256,11 @@ public:
     NineSliceSprite* slice_ = nullptr;
     Button* button_ = nullptr;
     ClippingNode* clip_ = nullptr;
+    Node* clipped_ = nullptr;
+    Node* inner_ = nullptr;
+    ScrollView* list_ = nullptr;
+    std::vector<Node*> cells_;
+    Node* nudge_ = nullptr;
 };
 
 TEST_F(KeptFrames, AScreenThatStandsStillIsShownAgainWithoutWalkingIt) {
@@ -152,11 +269,57 @@ TEST_F(KeptFrames, AScreenThatStandsStillIsShownAgainWithoutWalkingIt) {
     const int drawsBefore = sprite_->draws;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(1.0f / 60), first);
     EXPECT_EQ(sprite_->draws, drawsBefore);
-    EXPECT_EQ(Director::getInstance()->getRenderer()->getStats().drawCalls, first.size());
+    device_->draws = 0;
+    frame();
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getStats().drawCalls, unsigned(device_->draws));
     // A timer that changes nothing keeps it still.
     scene_->runAction(DelayTime::create(5));
     EXPECT_EQ(frame(1.0f / 60), first);
     EXPECT_EQ(sprite_->draws, drawsBefore);
+}
+
+TEST_F(KeptFrames, AScrollingListSendsItsKeptDrawsMovedWithoutWalkingItsCells) {
+    ScrollView* list = ScrollView::create();
+    list->setContentSize(Size(300, 200));
+    list->setInnerContainerSize(Size(300, 2000));
+    std::vector<CountingSprite*> pictures;
+    for (int i = 0; i < 20; ++i) {
+        Node* cell = tiles(red_, 3, 1);
+        CountingSprite* picture = CountingSprite::create(blue_);
+        cell->addChild(picture);
+        cell->setPosition(20, 20 + 100 * float(i));
+        list->addChild(cell);
+        pictures.push_back(picture);
+    }
+    scene_->addChild(list);
+    frame();
+    // The scene stands still and is kept (the list culled inside it); once
+    // the list moves, the scene is walked and the list's content, standing
+    // still, is kept whole: every cell drawn, in view or not.
+    walkedFrame();
+    list->setContentOffset(Vec2(0, -1));
+    frame(1.0f / 60);
+    const auto drawsSoFar = [&] {
+        int sum = 0;
+        for (const CountingSprite* picture : pictures) sum += picture->draws;
+        return sum;
+    };
+    EXPECT_EQ(pictures.back()->draws, 1);
+    const int before = drawsSoFar();
+    device_->movedDraws = 0;
+    for (int step = 1; step <= 30; ++step) {
+        list->setContentOffset(Vec2(0, -60.0f * float(step)));
+        const Frame moved = frame(1.0f / 60);
+        ASSERT_EQ(moved, freshFrame()) << "scrolled " << step << " steps";
+    }
+    // The fresh frames walked every cell in view; the scrolled ones none.
+    EXPECT_GT(device_->movedDraws, 0);
+    frame();
+    const int afterFresh = drawsSoFar();
+    list->setContentOffset(Vec2(0, -10));
+    frame(1.0f / 60);
+    EXPECT_EQ(drawsSoFar(), afterFresh);
+    EXPECT_GT(afterFresh, before);
 }
 
 struct Change {
@@ -171,12 +334,23 @@ class KeptFramesAfterChange : public KeptFrames, public ::testing::WithParamInte
 TEST_P(KeptFramesAfterChange, TheNextFrameShowsTheChange) {
     const Frame before = frame();
     frame();
+    // A second walk with nothing changed keeps the scene whole; once
+    // something else in it changes, the scene is walked and its parts that
+    // stand still are kept, then sent again.
+    EXPECT_EQ(walkedFrame(), before);
+    for (int i = 0; i < 2; ++i) {
+        nudge_->setVisible(!nudge_->isVisible());
+        EXPECT_EQ(frame(), before);
+    }
     GetParam().apply(*this);
     const Frame after = frame(1.0f / 60);
     EXPECT_FALSE(after == before) << "the change shows nowhere";
     EXPECT_EQ(after, freshFrame()) << "a kept frame or cache went stale";
-    // And what follows the change is kept again, still right.
+    // And what follows the change is kept again, still right: the frame, and
+    // walked again, the subtrees kept since.
     EXPECT_EQ(frame(), after);
+    EXPECT_EQ(walkedFrame(), after);
+    EXPECT_EQ(walkedFrame(), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,6 +387,42 @@ INSTANTIATE_TEST_SUITE_P(
                    Director::getInstance()->queueTouch(TouchPhase::Began, 0, centre);
                }},
         Change{"ClipInverted", [](KeptFrames& f) { f.clip_->setInverted(true); }},
+        Change{"KeptGroupMoved", [](KeptFrames& f) { f.group_->setPosition(130, 170); }},
+        Change{"KeptGroupTurnedAndScaled",
+               [](KeptFrames& f) {
+                   f.group_->setRotation(20);
+                   f.group_->setScale(1.7f);
+               }},
+        Change{"InsideAKeptGroupMoved", [](KeptFrames& f) { f.inner_->setPosition(20, 120); }},
+        Change{"DeepInsideAKeptGroupTinted",
+               [](KeptFrames& f) { static_cast<Sprite*>(f.inner_->getChildren()[4])->setColor(Color3B{0, 255, 0}); }},
+        Change{"KeptGroupFadedWithCascade",
+               [](KeptFrames& f) {
+                   f.group_->setCascadeOpacityEnabled(true);
+                   f.inner_->setCascadeOpacityEnabled(true);
+                   f.group_->setOpacity(100);
+               }},
+        Change{"ListScrolledALittle", [](KeptFrames& f) { f.list_->setContentOffset(Vec2(0, -30)); }},
+        // Cells out of view when the list was kept come into it.
+        Change{"ListScrolledFar", [](KeptFrames& f) { f.list_->setContentOffset(Vec2(0, -900)); }},
+        Change{"ListCellChanged", [](KeptFrames& f) { f.cells_[1]->getChildren()[0]->setVisible(false); }},
+        Change{"ListViewMoved", [](KeptFrames& f) { f.list_->setPosition(400, 300); }},
+        // The scene holds a scissor and stencil clips: moved, it is walked, its parts kept.
+        Change{"SceneZoomed",
+               [](KeptFrames& f) {
+                   f.scene_->setScale(0.8f);
+                   f.scene_->setPosition(60, -40);
+               }},
+        // The window grows; what it shows stands still.
+        Change{"StencilScaled", [](KeptFrames& f) { f.clip_->getStencil()->setScale(3); }},
+        Change{"ClippedContentMoved", [](KeptFrames& f) { f.clipped_->setPosition(-30, -20); }},
+        Change{"GridAddedToAKeptGroup",
+               [](KeptFrames& f) {
+                   NodeGrid* grid = NodeGrid::create();
+                   grid->addChild(Sprite::create(f.red_));
+                   grid->setGridWave(Size(2, 2), std::vector<float>(3, 1.0f), std::vector<float>(3));
+                   f.inner_->addChild(grid);
+               }},
         Change{"SceneReplaced",
                [](KeptFrames& f) {
                    Scene* next = Scene::create();

@@ -349,5 +349,75 @@ TEST_F(RenderPixels, EachDrawSetsItsOwnStateAndAStillFrameShowsAgainTheSame) {
     EXPECT_EQ(again.rgba, first.rgba);
 }
 
+TEST_F(RenderPixels, KeptSubtreesSentAgainMovedMoveOnlyThemselvesAndStayInTheirClip) {
+    start();
+    if (IsSkipped()) return;
+    // A group of pictures, a list's content and a window's content, each
+    // kept and then moved (the list scrolled, the window's mask grown);
+    // what is drawn after each must not move, the clips must not move with the content.
+    background(kWhite);
+    const std::string red = test::writeSolidPicture(folder(), "tile.png", 20, 20, kRed);
+    Node* group = Node::create();
+    for (int i = 0; i < 9; ++i) {
+        Sprite* tile = Sprite::create(red);
+        tile->setPosition(float(20 * (i % 3)), float(20 * (i / 3)));
+        group->addChild(tile);
+    }
+    group->setPosition(100, 100);
+    scene_->addChild(group);
+    ScrollView* list = ScrollView::create();
+    list->setContentSize(Size(200, 100));
+    list->setPosition(300, 600);
+    list->setInnerContainerSize(Size(200, 1000));
+    const std::string row = test::writeSolidPicture(folder(), "row.png", 200, 20, kRed);
+    for (int i = 0; i < 12; ++i) {
+        Sprite* cell = Sprite::create(row);
+        cell->setPosition(100, 10 + 50 * float(i));
+        list->addChild(cell);
+    }
+    list->setContentOffset(Vec2(0, 0));
+    scene_->addChild(list);
+    ClippingNode* window = ClippingNode::create(Sprite::create(test::writeSolidPicture(folder(), "hole.png", 40, 40, kWhite)));
+    window->setPosition(320, 300);
+    Node* view = Node::create();
+    for (int i = 0; i < 16; ++i) {
+        Sprite* tile = Sprite::create(red);
+        tile->setPosition(float(20 * (i % 4) - 30), float(20 * (i / 4) - 30));
+        view->addChild(tile);
+    }
+    window->addChild(view);
+    scene_->addChild(window);
+    Sprite* after = Sprite::create(test::writeSolidPicture(folder(), "after.png", 40, 40, kBlue));
+    after->setPosition(100, 900);
+    scene_->addChild(after);
+    // Draws nothing: toggled, the scene is walked and what stands still in it kept.
+    Node* nudge = Node::create();
+    scene_->addChild(nudge);
+    test::drawFrame();
+    for (int i = 0; i < 2; ++i) {
+        nudge->setVisible(!nudge->isVisible());
+        test::drawFrame();
+    }
+    group->setPosition(150, 300);
+    list->setContentOffset(Vec2(0, -25));
+    window->getStencil()->setScale(2);
+    const Image frame = test::drawFrame(1.0f / 60);
+    EXPECT_TRUE(test::near(at(frame, 160, 310), kRed));    // the group where it went
+    EXPECT_TRUE(test::near(at(frame, 110, 110), kWhite));  // and not where it was
+    EXPECT_TRUE(test::near(at(frame, 100, 900), kBlue));   // drawn after it, in place
+    EXPECT_TRUE(test::near(at(frame, 400, 635), kRed));    // a row scrolled into 625..645
+    EXPECT_TRUE(test::near(at(frame, 400, 610), kWhite));  // where a row was before
+    EXPECT_TRUE(test::near(at(frame, 400, 590), kWhite));  // a row scrolled below the view stays clipped
+    EXPECT_TRUE(test::near(at(frame, 320 + 35, 300), kRed));    // the grown window shows more
+    EXPECT_TRUE(test::near(at(frame, 320 + 45, 300), kWhite));  // but no more than it
+    // Scrolled on: the content kept at the last place is sent again moved.
+    list->setContentOffset(Vec2(0, -50));
+    const Image next = test::drawFrame(1.0f / 60);
+    EXPECT_TRUE(test::near(at(next, 400, 610), kRed));
+    EXPECT_TRUE(test::near(at(next, 400, 635), kWhite));
+    EXPECT_TRUE(test::near(at(next, 400, 595), kWhite));
+    EXPECT_TRUE(test::near(at(next, 100, 900), kBlue));
+}
+
 }  // namespace
 }  // namespace engine

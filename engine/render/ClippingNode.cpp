@@ -11,7 +11,9 @@ ClippingNode* ClippingNode::create(Node* stencil) {
     return autoreleaseIfBuilt(node, node->initWithStencil(stencil));
 }
 
-ClippingNode::~ClippingNode() = default;
+ClippingNode::~ClippingNode() {
+    if (stencil_) stencil_->drawnBy_ = nullptr;
+}
 
 bool ClippingNode::initWithStencil(Node* stencil) {
     if (!Node::init()) return false;
@@ -25,7 +27,9 @@ void ClippingNode::setStencil(Node* stencil) {
     if (stencil_.get() == stencil) return;
     noteChanged();
     if (stencil_ && running_) stencil_->onExit();
+    if (stencil_) stencil_->drawnBy_ = nullptr;
     stencil_ = stencil;
+    if (stencil_) stencil_->drawnBy_ = this;
     if (stencil_ && running_) stencil_->onEnter();
 }
 

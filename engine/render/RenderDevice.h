@@ -75,6 +75,9 @@ struct DrawState {
     StencilState stencil;
     bool scissorEnabled = false;
     PixelRect scissor;
+    // Applied to the vertices' positions on the device, before the viewport
+    // (design space of the target): draws kept from an earlier frame sent again moved.
+    AffineTransform transform;
     bool operator==(const DrawState&) const = default;
 };
 

@@ -226,11 +226,13 @@ bool Renderer::repeatKeptFrame(const Size& designSize) {
     if (!(keptGeometry_ == FrameGeometry{designSize, width, height, clearColor_, barColor_})) return false;
     openFrame(designSize);
     for (const KeptDraw& draw : frameDraws_) {
+        const Vertex* vertices = (draw.vertices ? draw.vertices : frameVertices_.data()) + draw.firstVertex;
         if (draw.indexCount == 0) {
-            device_->drawQuads(draw.state, frameVertices_.data() + draw.firstVertex, draw.vertexCount / 4);
+            device_->drawQuads(draw.state, vertices, draw.vertexCount / 4);
         } else {
-            device_->drawTriangles(draw.state, frameVertices_.data() + draw.firstVertex, draw.vertexCount,
-                                   frameIndices_.data() + draw.firstIndex, draw.indexCount);
+            device_->drawTriangles(draw.state, vertices, draw.vertexCount,
+                                   (draw.indices ? draw.indices : frameIndices_.data()) + draw.firstIndex,
+                                   draw.indexCount);
         }
     }
     const unsigned glyphs = stats_.glyphsRasterised;
@@ -299,7 +301,15 @@ DrawState Renderer::currentState(Texture2D& texture, const BlendFunc& blend) {
     state.texture = texture.prepare(*this);
     state.textureFormat = texture.deviceSide().getFormat();
     state.blend = blend;
+    applyClip(state);
+    return state;
+}
+
+void Renderer::applyClip(DrawState& state) const {
     const TargetState& t = top();
+    state.scissorEnabled = false;
+    state.scissor = PixelRect{};
+    state.stencil = StencilState{};
     if (!t.scissors.empty()) {
         state.scissorEnabled = true;
         state.scissor = t.scissors.back();
@@ -318,7 +328,6 @@ DrawState Renderer::currentState(Texture2D& texture, const BlendFunc& blend) {
             break;
         }
     }
-    return state;
 }
 
 void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
@@ -334,7 +343,8 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
     batchOfQuads_ = false;
-    if (batchEmpty() && vertexCount >= kDirectMeshVertices && !top().recording && !frameKeepable_ && !inAnyOrder()) {
+    if (batchEmpty() && vertexCount >= kDirectMeshVertices && !top().recording && !frameKeepable_ && !inAnyOrder() &&
+        !keeping_) {
         // A large mesh opening its batch (a grid showing its capture) goes to
         // the device from the caller's memory instead of being copied first.
         device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
@@ -491,6 +501,10 @@ void Renderer::flush() {
         device_->drawTriangles(batchState_, vertices, vertexCount, frameIndices_.data() + batchFirstIndex_, indexCount);
     }
     countDraw(batchState_);
+    if (keeping_ && targetDepth_ == 1) {
+        keepDraw(batchState_, batchTexture_, vertices, vertexCount,
+                 indexCount ? frameIndices_.data() + batchFirstIndex_ : nullptr, indexCount);
+    }
     if (!frameKeepable_) {
         dropBatch();
         return;
@@ -601,6 +615,102 @@ void Renderer::countDraw(const DrawState& state) {
         ++stats_.textureBinds;
         lastBoundTexture_ = state.texture;
     }
+}
+
+namespace {
+// What can show while a subtree is kept: everything, so no part of it is culled.
+const Rect kEverywhere(-1e9f, -1e9f, 2e9f, 2e9f);
+// Subtrees of fewer quads than this are not kept.
+constexpr std::size_t kFewestKeptQuads = 8;
+}  // namespace
+
+void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen) {
+    flush();
+    into.draws.clear();
+    into.vertices.clear();
+    into.indices.clear();
+    into.kept = nodeToScreen;
+    into.fromKept = nodeToScreen.inverse();
+    into.clipsInside = false;
+    applyClip(into.clipAround);
+    into.frameViewport = frameViewport_;
+    into.rendererSerial = serial_;
+    into.quads = 0;
+    into.unusable = !nodeToScreen.isInvertible();
+    keeping_ = &into;
+    top().visibleAreas.push_back(kEverywhere);
+}
+
+void Renderer::endKeeping() {
+    if (!keeping_) {
+        log("renderer: endKeeping without beginKeeping");
+        return;
+    }
+    flush();
+    top().visibleAreas.pop_back();
+    // A few quads are drawn as cheaply by walking them, and batch with their neighbours.
+    if (keeping_->vertices.size() < 4 * kFewestKeptQuads) {
+        keeping_->unusable = true;
+        keeping_->draws.clear();
+        keeping_->vertices = {};
+        keeping_->indices = {};
+    }
+    keeping_ = nullptr;
+}
+
+void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                        const uint16_t* indices, std::size_t indexCount) {
+    KeptDraws& kept = *keeping_;
+    DrawState around;
+    applyClip(around);
+    if (!(around.scissorEnabled == kept.clipAround.scissorEnabled && around.scissor == kept.clipAround.scissor &&
+          around.stencil == kept.clipAround.stencil)) {
+        kept.clipsInside = true;
+    }
+    kept.draws.push_back({state, texture, kept.vertices.size(), vertexCount, kept.indices.size(), indexCount});
+    kept.vertices.insert(kept.vertices.end(), vertices, vertices + vertexCount);
+    if (indexCount) kept.indices.insert(kept.indices.end(), indices, indices + indexCount);
+    if (indexCount == 0) kept.quads += vertexCount / 4;
+}
+
+bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen) {
+    if (kept.unusable || kept.rendererSerial != serial_ || !(kept.frameViewport == frameViewport_)) return false;
+    const bool unmoved = nodeToScreen == kept.kept;
+    DrawState around;
+    applyClip(around);
+    if (kept.clipsInside &&
+        (!unmoved || !(around.scissorEnabled == kept.clipAround.scissorEnabled &&
+                       around.scissor == kept.clipAround.scissor && around.stencil == kept.clipAround.stencil))) {
+        return false;
+    }
+    flush();
+    const AffineTransform move = unmoved ? AffineTransform::identity() : nodeToScreen.concat(kept.fromKept);
+    if (keeping_ && kept.clipsInside) keeping_->clipsInside = true;
+    for (const KeptDraws::Draw& draw : kept.draws) {
+        DrawState state = draw.state;
+        state.texture = draw.texture->prepare(*this);
+        if (!kept.clipsInside) {
+            state.scissorEnabled = around.scissorEnabled;
+            state.scissor = around.scissor;
+            state.stencil = around.stencil;
+        }
+        if (!unmoved) state.transform = move.concat(state.transform);
+        const Vertex* vertices = kept.vertices.data() + draw.firstVertex;
+        const uint16_t* indices = draw.indexCount ? kept.indices.data() + draw.firstIndex : nullptr;
+        if (draw.indexCount == 0) {
+            device_->drawQuads(state, vertices, draw.vertexCount / 4);
+        } else {
+            device_->drawTriangles(state, vertices, draw.vertexCount, indices, draw.indexCount);
+        }
+        countDraw(state);
+        if (keeping_) keepDraw(state, draw.texture, vertices, draw.vertexCount, indices, draw.indexCount);
+        if (frameKeepable_) {
+            frameDraws_.push_back({state, draw.firstVertex, draw.vertexCount, draw.firstIndex, draw.indexCount,
+                                   kept.vertices.data(), kept.indices.data()});
+        }
+    }
+    stats_.quads += unsigned(kept.quads);
+    return true;
 }
 
 PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {
@@ -725,6 +835,8 @@ void Renderer::applyViewport(const TargetState& state) { device_->setViewport(st
 
 Renderer::TargetState& Renderer::openTarget(RenderTexture& target) {
     flush();
+    // A render target's texels are drawn again each frame: a subtree that uses one is not kept.
+    if (keeping_) keeping_->unusable = true;
     // What a target shows may change with no node changing (its texels are drawn each frame).
     frameKeepable_ = false;
     frameDraws_.clear();

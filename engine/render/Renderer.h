@@ -76,6 +76,35 @@ struct CaptureRecord {
     bool drawsTheSameAs(const CaptureRecord& other) const;
 };
 
+// The draws one subtree sent to the screen, kept by the node at its top
+// (Renderer::beginKeeping) so that, while nothing below it changes, they are
+// sent again with the node's new transform applied on the device instead of
+// the subtree being walked (Renderer::drawKept).
+struct KeptDraws {
+    struct Draw {
+        DrawState state;
+        // The texture sampled, prepared again when sent (its handle may change, pending texels go up).
+        Texture2D* texture = nullptr;
+        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // indexCount 0: quads
+    };
+    std::vector<Draw> draws;
+    std::vector<Vertex> vertices;
+    std::vector<uint16_t> indices;
+    // The node's transform to the screen when kept, and its inverse.
+    AffineTransform kept, fromKept;
+    // A scissor or stencil clip opened inside: its rectangle and stencil
+    // values hold only for the same place and the same clip around it.
+    bool clipsInside = false;
+    DrawState clipAround;
+    PixelRect frameViewport;
+    unsigned rendererSerial = 0;
+    std::size_t quads = 0;
+    // Nothing to send again: too little to be worth keeping, or it drew into a render target.
+    bool unusable = true;
+    // The node's content stamp the draws were kept at.
+    unsigned stamp = 0;
+};
+
 // A colour with an opacity folded in, premultiplied for the renderer.
 Color4B premultiply(const Color3B& color, uint8_t opacity);
 Color4B premultiply(const Color4B& straight);
@@ -143,6 +172,22 @@ public:
     // nest (the outermost decides); a stencil clip inside one keeps its order.
     void beginAnyOrder();
     void endAnyOrder();
+
+    // Kept subtrees ----------------------------------------------------------
+    // Whether a subtree drawn now can be kept or sent again from what was
+    // kept: drawing onto the screen (no render target, no capture), not
+    // inside an any-order run, no other subtree being kept.
+    bool canKeep() const { return keepsSubtrees_ && targetDepth_ == 1 && !keeping_ && !inAnyOrder(); }
+    // Off: every subtree is walked each frame (on by default).
+    void setKeepsSubtrees(bool keeps) { keepsSubtrees_ = keeps; }
+    // Draws from here to endKeeping() are also copied into `into`, as drawn
+    // under `nodeToScreen`; nothing is culled meanwhile, so they hold
+    // whatever moves the node later.
+    void beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen);
+    void endKeeping();
+    // Sends `kept` again for a node now at `nodeToScreen`, in the clip that
+    // is open now; false (nothing sent) when it cannot hold here.
+    bool drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen);
 
     // Clipping ---------------------------------------------------------------
     // Restricts drawing to `rect` (node space under `transform`, its bounds on
@@ -248,7 +293,15 @@ private:
     struct KeptDraw {
         DrawState state;
         std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        // A kept subtree's store the draw comes from (null: the frame's store).
+        const Vertex* vertices = nullptr;
+        const uint16_t* indices = nullptr;
     };
+    // Copies a draw sent now into the subtree being kept.
+    void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                  const uint16_t* indices, std::size_t indexCount);
+    // The scissor and stencil of a draw now.
+    void applyClip(DrawState& state) const;
     // What a frame is fitted to; a kept frame repeats only under the same.
     struct FrameGeometry {
         Size designSize;
@@ -308,7 +361,10 @@ private:
 
     DrawState batchState_;
     // The texture whose texels the batch samples (a page for pictures in one).
-    const Texture2D* batchTexture_ = nullptr;
+    Texture2D* batchTexture_ = nullptr;
+    // The subtree being kept, and the target depth it draws at.
+    KeptDraws* keeping_ = nullptr;
+    bool keepsSubtrees_ = true;
     // Where captures record, one per target depth, kept between frames (a
     // deque, so an outer capture's record stays put while an inner one is added).
     std::deque<CaptureRecord> captureScratch_;
@@ -333,7 +389,7 @@ private:
     // are in use, the rest keep their room for the next run.
     struct AnyOrderGroup {
         DrawState state;
-        const Texture2D* texture = nullptr;
+        Texture2D* texture = nullptr;
         bool ofQuads = true;  // indices implied, as in a batch of quads
         // Grows only; its first vertexCount are the group's.
         std::vector<Vertex> vertices;

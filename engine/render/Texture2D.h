@@ -76,6 +76,7 @@ public:
     DeviceTexture prepare(Renderer& renderer);
     // The texture that holds this one's texels on the device: its page, or itself.
     const Texture2D& deviceSide() const { return page_ ? *page_ : *this; }
+    Texture2D& deviceSide() { return page_ ? *page_ : *this; }
     // Changes whenever the texels may have changed; unique across all textures.
     unsigned getRevision() const { return revision_; }
     // Notes new texels drawn into a render target's texture.

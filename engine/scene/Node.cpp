@@ -442,9 +442,48 @@ std::size_t Node::getNumberOfRunningActions() const {
 
 // Drawing -----------------------------------------------------------------------------
 
+void Node::noteContentChange(Node* node) {
+    const unsigned stamp = visualRevision();
+    while (node) {
+        node->contentStamp_ = stamp;
+        // A stencil's change reaches the nodes above its clipping node, not
+        // the clipping node's own kept draws: those are its children's.
+        node = node->parent_ ? node->parent_ : node->drawnBy_ ? node->drawnBy_->parent_ : nullptr;
+    }
+}
+
+namespace {
+// A subtree kept whole may reach this many times past what can show; larger ones are walked.
+constexpr float kMostKeptShareOfView = 16.0f;
+}  // namespace
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
+    const unsigned stamp = contentStamp_;
+    const bool standsStill = visitedStamp_ == stamp;
+    visitedStamp_ = stamp;
+    if (!children_.empty() && renderer.canKeep()) {
+        if (kept_ && kept_->stamp == stamp) {
+            if (renderer.drawKept(*kept_, transform)) return;
+        } else if (standsStill) {
+            const Rect& view = renderer.getVisibleArea();
+            Rect bounds;
+            if (subtreeBounds(transform, bounds) &&
+                bounds.size.width * bounds.size.height <= kMostKeptShareOfView * view.size.width * view.size.height) {
+                if (!kept_) kept_ = std::make_unique<KeptDraws>();
+                renderer.beginKeeping(*kept_, transform);
+                visitInside(renderer, transform);
+                renderer.endKeeping();
+                kept_->stamp = stamp;
+                return;
+            }
+        }
+    }
+    visitInside(renderer, transform);
+}
+
+void Node::visitInside(Renderer& renderer, const AffineTransform& transform) {
     sortChildrenIfNeeded();
     const ChildCulling culling = cullsChildren_ ? cullingFor(renderer, transform) : ChildCulling{};
     // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
@@ -532,7 +571,10 @@ void Node::invalidateSubtreeBox() {
 }
 
 void Node::invalidatePlaceInParent() {
-    noteChanged();
+    // What the node draws moved, not what it holds: its own kept draws go with it.
+    ++revision_;
+    noteVisualChange();
+    if (!parent_ && drawnBy_) noteContentChange(drawnBy_->parent_);
     toParentStale_ = true;
     boxInParentStale_ = true;
     if (parent_) parent_->invalidateSubtreeBox();

@@ -3,6 +3,7 @@
 // arrival), visibility, opacity and colour that can cascade to children, tags
 // and names, and the actions that run on it. A parent retains its children.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace engine {
 class Action;
 class Renderer;
 class Scene;
+struct KeptDraws;
 
 class Node : public Ref {
 public:
@@ -180,7 +182,12 @@ protected:
     void noteChanged() {
         ++revision_;
         noteVisualChange();
+        noteContentChange(this);
     }
+    // Stamps `node` and every node that draws it with the current visual revision.
+    static void noteContentChange(Node* node);
+    // Draws the subtree: children below z 0, the node, the rest.
+    void visitInside(Renderer& renderer, const AffineTransform& transform);
 
     void sortChildrenIfNeeded() const;
     void updateNodeToParentTransform() const;
@@ -242,6 +249,17 @@ protected:
     bool running_ = false;
     // Between onEnterTransitionDidFinish() and onExit(): children added now get it too.
     bool transitionFinished_ = false;
+    // The visual revision of the last change to what this node or its
+    // subtree draws, the node's own place in its parent left out (that moves
+    // the kept draws with it); and that stamp as seen at the last visit.
+    unsigned contentStamp_ = 0;
+    unsigned visitedStamp_ = ~0u;
+    // A node that draws this one without being its parent (a clipping node its stencil).
+    Node* drawnBy_ = nullptr;
+    friend class ClippingNode;
+    // The subtree's draws, kept while it stands still (made on the second
+    // visit without a change, so what changes every frame keeps nothing).
+    std::unique_ptr<KeptDraws> kept_;
 };
 
 }  // namespace engine

@@ -19,10 +19,13 @@ attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
 uniform vec4 u_projection;
+// The draw's own 2D transform in design space: columns (a b) (c d) (tx ty).
+uniform vec2 u_transform[3];
 varying vec4 v_color;
 varying vec2 v_texCoord;
 void main() {
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    vec2 position = a_position.x * u_transform[0] + a_position.y * u_transform[1] + u_transform[2];
+    gl_Position = vec4(position * u_projection.xy + u_projection.zw, 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
 }
@@ -140,11 +143,13 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverag
         return false;
     }
     program.projection = glGetUniformLocation(program.id, "u_projection");
+    program.transform = glGetUniformLocation(program.id, "u_transform");
     program.sampler = glGetUniformLocation(program.id, "u_texture");
     program.threshold = glGetUniformLocation(program.id, "u_threshold");
     glUseProgram(program.id);
     cache_.program = program.id;
     glUniform1i(program.sampler, 0);
+    setTransform(program, AffineTransform::identity());
     return true;
 }
 
@@ -342,12 +347,19 @@ bool GLRenderDevice::applyState(const DrawState& state) {
         glUniform4fv(program.projection, 1, projection_);
         program.projectionVersion = projectionVersion_;
     }
+    if (!(program.transformSet == state.transform)) setTransform(program, state.transform);
     if (alphaTest && program.thresholdSet != s.alphaThreshold) {
         glUniform1f(program.threshold, s.alphaThreshold);
         program.thresholdSet = s.alphaThreshold;
     }
     bindTexture(state.texture);
     return true;
+}
+
+void GLRenderDevice::setTransform(Program& program, const AffineTransform& t) {
+    const float columns[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
+    glUniform2fv(program.transform, 3, columns);
+    program.transformSet = t;
 }
 
 std::size_t GLRenderDevice::streamIn(StreamBuffer& stream, unsigned target, const void* data, std::size_t bytes) {

@@ -53,10 +53,12 @@ private:
         int projection = -1;
         int sampler = -1;
         int threshold = -1;
+        int transform = -1;
         bool built = false;  // tried, whether or not it linked
-        // What its uniforms hold: the projection as of which viewport, the threshold.
+        // What its uniforms hold: the projection as of which viewport, the threshold, the draw's transform.
         unsigned projectionVersion = 0;
         float thresholdSet = -1.0f;
+        AffineTransform transformSet;
     };
     // One buffer written at a growing offset through a frame, orphaned when
     // the frame is shown (or when full), so the GPU never waits on what it reads.
@@ -88,6 +90,7 @@ private:
     // Sets up a draw; false when its program cannot be built.
     bool applyState(const DrawState& state);
     void setScissor(bool enabled, const PixelRect& rect);
+    void setTransform(Program& program, const AffineTransform& transform);
     void setColourWrites(bool on);
     void setStencilWriteMask(unsigned mask);
     void bindTexture(unsigned texture);
