@@ -38,6 +38,7 @@ void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener,
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
     listeners_.emplace_back(listener);
+    ++listenersRevision_;
     const ByNode entry{node, listener->order_, listener};
     byNode_.insert(std::upper_bound(byNode_.begin(), byNode_.end(), entry, byNodeThenArrival<ByNode, ByNode>), entry);
 }
@@ -57,6 +58,7 @@ void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int 
 void EventDispatcher::removeListener(TouchListener* listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
+    ++listenersRevision_;
     std::erase_if(byNode_, [&](const ByNode& entry) { return entry.listener == listener; });
     for (Claim& claim : claims_)
         std::erase_if(claim.claimants, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
@@ -75,6 +77,7 @@ void EventDispatcher::removeAllListeners() {
     auto all = std::move(listeners_);
     listeners_.clear();
     byNode_.clear();
+    ++listenersRevision_;
     for (auto& listener : all) listener->registered_ = false;
     for (Claim& claim : claims_) claim.end();
 }
@@ -157,20 +160,56 @@ bool EventDispatcher::isAncestor(const Node* ancestor, const Node* node) {
 bool EventDispatcher::isLive(const TouchListener& listener) const {
     if (!listener.registered_ || !listener.enabled_) return false;
     if (!listener.node_) return true;
-    return scene_ && listener.node_->isRunning() && listener.node_->getScene() == scene_;
+    if (!scene_ || !listener.node_->isRunning()) return false;
+    // Placed in the scene's order, and no node has come or gone since: still in the scene.
+    if (listener.placedIn_ == orderStamp_ && orderedScene_ == scene_ && orderedTree_ == Node::treeRevision()) return true;
+    return listener.node_->getScene() == scene_;
 }
 
-void EventDispatcher::appendFrontToBack(const Node* node) {
-    // Node::visit draws children below 0, the node, then the others: walked backwards.
-    const auto& children = node->getChildren();
-    std::size_t i = children.size();
-    for (; i > 0 && children[i - 1]->getLocalZOrder() >= 0; --i) appendFrontToBack(children[i - 1]);
-    const ByNode key{node, 0, nullptr};
-    for (auto it = std::lower_bound(byNode_.begin(), byNode_.end(), key, byNodeThenArrival<ByNode, ByNode>);
-         it != byNode_.end() && it->node == node; ++it) {
-        inOrder_.emplace_back(it->listener);
+void EventDispatcher::orderSceneListeners() {
+    if (orderedScene_ == scene_ && orderedTree_ == Node::treeRevision() && orderedListeners_ == listenersRevision_) return;
+    orderedScene_ = scene_;
+    orderedTree_ = Node::treeRevision();
+    orderedListeners_ = listenersRevision_;
+    ++orderStamp_;
+    sceneOrder_.clear();
+    lines_.clear();
+    placed_.clear();
+    for (std::size_t e = 0; e < byNode_.size(); ++e) {
+        if (e > 0 && byNode_[e].node == byNode_[e - 1].node) continue;
+        const std::size_t line = lines_.size();
+        const Node* top = byNode_[e].node;
+        for (; top->getParent(); top = top->getParent()) lines_.push_back(top);
+        // Only listeners whose node is in the scene are reached.
+        if (top != scene_) {
+            lines_.resize(line);
+            continue;
+        }
+        lines_.push_back(top);
+        std::reverse(lines_.begin() + std::ptrdiff_t(line), lines_.end());
+        placed_.push_back({line, lines_.size() - line, e});
     }
-    for (; i > 0; --i) appendFrontToBack(children[i - 1]);
+    // Node::visit draws children below 0, the node, then the others, each
+    // group by z then arrival: the front-most is the one drawn last.
+    const auto inFront = [&](const Placed& a, const Placed& b) {
+        if (a.firstEntry == b.firstEntry) return false;
+        const Node* const* la = lines_.data() + a.line;
+        const Node* const* lb = lines_.data() + b.line;
+        std::size_t k = 0;
+        while (k < a.depth && k < b.depth && la[k] == lb[k]) ++k;
+        if (k == a.depth) return lb[k]->getLocalZOrder() < 0;  // b lies below a
+        if (k == b.depth) return la[k]->getLocalZOrder() >= 0;  // a lies below b
+        if (la[k]->getLocalZOrder() != lb[k]->getLocalZOrder()) return la[k]->getLocalZOrder() > lb[k]->getLocalZOrder();
+        return la[k]->getOrderOfArrival() > lb[k]->getOrderOfArrival();
+    };
+    std::sort(placed_.begin(), placed_.end(), inFront);
+    for (const Placed& placed : placed_) {
+        const Node* node = byNode_[placed.firstEntry].node;
+        for (std::size_t e = placed.firstEntry; e < byNode_.size() && byNode_[e].node == node; ++e) {
+            sceneOrder_.push_back(byNode_[e].listener);
+            byNode_[e].listener->placedIn_ = orderStamp_;
+        }
+    }
 }
 
 void EventDispatcher::orderListeners() {
@@ -185,8 +224,10 @@ void EventDispatcher::orderListeners() {
     });
     auto firstAfter = std::find_if(fixed_.begin(), fixed_.end(), [](const TouchListener* l) { return l->fixedPriority_ >= 0; });
     for (auto it = fixed_.begin(); it != firstAfter; ++it) inOrder_.emplace_back(*it);
-    // Only listeners whose node is in the scene are reached; the walk sorts nothing.
-    if (scene_ && !byNode_.empty()) appendFrontToBack(scene_);
+    if (scene_ && !byNode_.empty()) {
+        orderSceneListeners();
+        inOrder_.insert(inOrder_.end(), sceneOrder_.begin(), sceneOrder_.end());
+    }
     for (auto it = firstAfter; it != fixed_.end(); ++it) inOrder_.emplace_back(*it);
 }
 

@@ -60,6 +60,8 @@ private:
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
     unsigned order_ = 0;
+    // The scene-graph order it was last placed in (see EventDispatcher::orderSceneListeners).
+    unsigned placedIn_ = 0;
 };
 
 class EventDispatcher {
@@ -113,8 +115,11 @@ private:
     Claim& openClaim(const Touch& touch);
     // Fills inOrder_ with the listeners in the order a touch reaches them.
     void orderListeners();
-    // Appends the listeners of `node`'s subtree, front-most first (the reverse of drawing order).
-    void appendFrontToBack(const Node* node);
+    // Puts the listeners of nodes in the scene in sceneOrder_, front-most
+    // first (the reverse of drawing order), found from each node's line of
+    // ancestors instead of a walk of the whole scene; kept until the tree,
+    // the scene or the listeners change.
+    void orderSceneListeners();
     bool isLive(const TouchListener& listener) const;
     static bool isAncestor(const Node* ancestor, const Node* node);
     bool stillClaims(int touchId, const TouchListener* listener) const;
@@ -131,6 +136,17 @@ private:
     std::vector<RefPtr<TouchListener>> losers_;
     std::vector<ByNode> byNode_;
     std::vector<TouchListener*> fixed_;
+    // A listener node in the scene: its line of ancestors (in lines_, the scene first) and its run in byNode_.
+    struct Placed {
+        std::size_t line = 0, depth = 0, firstEntry = 0;
+    };
+    std::vector<const Node*> lines_;
+    std::vector<Placed> placed_;
+    std::vector<TouchListener*> sceneOrder_;
+    // What sceneOrder_ was made for; its stamp marks the listeners it holds.
+    const Scene* orderedScene_ = nullptr;
+    unsigned orderedTree_ = 0, orderedListeners_ = 0, orderStamp_ = 0;
+    unsigned listenersRevision_ = 1;
 };
 
 // The one way to wire touches to a node: a new one-touch listener at the

@@ -122,6 +122,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival();
     children_.push_back(child);
+    ++treeRevision_;
     childrenNeedSort_ = true;
     invalidateSubtreeBox();
     child->updateDisplayedOpacity(cascadeOpacity_ ? displayedOpacity_ : 255);
@@ -136,6 +137,7 @@ void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(children_.begin(), children_.end(), child);
     if (it == children_.end()) return;
     children_.erase(it);
+    ++treeRevision_;
     invalidateSubtreeBox();
     if (child->running_) {
         child->onExitTransitionDidStart();
@@ -201,6 +203,7 @@ void Node::setLocalZOrder(int z) {
     if (z == localZOrder_) return;
     noteChanged();
     localZOrder_ = z;
+    ++treeRevision_;
     if (parent_) parent_->childrenNeedSort_ = true;
 }
 

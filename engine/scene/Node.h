@@ -170,6 +170,8 @@ public:
 
     // The scene this node is attached to, or nullptr.
     Scene* getScene() const;
+    // Changes whenever a node gains or loses a parent or changes its z order anywhere.
+    static unsigned treeRevision() { return treeRevision_; }
     // Order of arrival among siblings, used to keep equal-z children stable and
     // for the touch priority of the scene graph.
     unsigned getOrderOfArrival() const { return orderOfArrival_; }
@@ -257,6 +259,7 @@ protected:
     // A node that draws this one without being its parent (a clipping node its stencil).
     Node* drawnBy_ = nullptr;
     friend class ClippingNode;
+    static inline unsigned treeRevision_ = 1;
     // The subtree's draws, kept while it stands still (made on the second
     // visit without a change, so what changes every frame keeps nothing).
     std::unique_ptr<KeptDraws> kept_;
