@@ -141,6 +141,8 @@ TEST_F(RenderBatching, AWarpedGridCapturesItsChildrenOnlyWhenTheyDrawDifferently
 }
 
 TEST_F(RenderBatching, QuadsOutsideTheScreenOrTheScissorAreDropped) {
+    // What a walk sends: what stands still is kept whole, dropped nothing.
+    Director::getInstance()->getRenderer()->setKeepsSubtrees(false);
     add(red_)->setPosition(-50, 500);    // left of the screen
     add(red_)->setPosition(320, 1200);   // above it
     ScrollView* view = ScrollView::create();

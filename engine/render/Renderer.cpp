@@ -620,8 +620,9 @@ void Renderer::countDraw(const DrawState& state) {
 namespace {
 // What can show while a subtree is kept: everything, so no part of it is culled.
 const Rect kEverywhere(-1e9f, -1e9f, 2e9f, 2e9f);
-// Subtrees of fewer quads than this are not kept.
-constexpr std::size_t kFewestKeptQuads = 8;
+// Kept draws of at most this many quads are copied to join the batch around them; larger ones go as they are.
+constexpr std::size_t kMostJoinedQuads = 16;
+
 }  // namespace
 
 void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen) {
@@ -636,6 +637,7 @@ void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen
     into.frameViewport = frameViewport_;
     into.rendererSerial = serial_;
     into.quads = 0;
+    into.nodes = 0;
     into.unusable = !nodeToScreen.isInvertible();
     keeping_ = &into;
     top().visibleAreas.push_back(kEverywhere);
@@ -648,8 +650,8 @@ void Renderer::endKeeping() {
     }
     flush();
     top().visibleAreas.pop_back();
-    // A few quads are drawn as cheaply by walking them, and batch with their neighbours.
-    if (keeping_->vertices.size() < 4 * kFewestKeptQuads) {
+    // Sending a draw again costs about what walking a node does.
+    if (keeping_->draws.size() > keeping_->nodes) {
         keeping_->unusable = true;
         keeping_->draws.clear();
         keeping_->vertices = {};
@@ -683,10 +685,10 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
                        around.scissor == kept.clipAround.scissor && around.stencil == kept.clipAround.stencil))) {
         return false;
     }
-    flush();
     const AffineTransform move = unmoved ? AffineTransform::identity() : nodeToScreen.concat(kept.fromKept);
     if (keeping_ && kept.clipsInside) keeping_->clipsInside = true;
-    for (const KeptDraws::Draw& draw : kept.draws) {
+    for (std::size_t k = 0; k < kept.draws.size(); ++k) {
+        const KeptDraws::Draw& draw = kept.draws[k];
         DrawState state = draw.state;
         state.texture = draw.texture->prepare(*this);
         if (!kept.clipsInside) {
@@ -697,6 +699,13 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
         if (!unmoved) state.transform = move.concat(state.transform);
         const Vertex* vertices = kept.vertices.data() + draw.firstVertex;
         const uint16_t* indices = draw.indexCount ? kept.indices.data() + draw.firstIndex : nullptr;
+        // Unmoved, a small first or last one joins the draws around it as a walk's would.
+        if (unmoved && draw.indexCount == 0 && draw.vertexCount <= 4 * kMostJoinedQuads &&
+            (k == 0 || k + 1 == kept.draws.size())) {
+            appendKeptQuads(state, draw.texture, vertices, draw.vertexCount);
+            continue;
+        }
+        flush();
         if (draw.indexCount == 0) {
             device_->drawQuads(state, vertices, draw.vertexCount / 4);
         } else {
@@ -711,6 +720,25 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     }
     stats_.quads += unsigned(kept.quads);
     return true;
+}
+
+void Renderer::appendKeptQuads(const DrawState& state, Texture2D* texture, const Vertex* vertices,
+                               std::size_t vertexCount) {
+    if (!(state == batchState_) || !batchOfQuads_) flush();
+    batchState_ = state;
+    batchTexture_ = texture;
+    batchOfQuads_ = true;
+    for (std::size_t quads = vertexCount / 4; quads > 0;) {
+        const std::size_t room = kMaxQuadsPerDraw - batchVertexCount() / 4;
+        if (room == 0) {
+            flush();
+            continue;
+        }
+        const std::size_t now = std::min(quads, room);
+        std::memcpy(static_cast<void*>(addVertices(now * 4)), vertices, now * sizeof(Quad));
+        vertices += now * 4;
+        quads -= now;
+    }
 }
 
 PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {

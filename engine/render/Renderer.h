@@ -99,7 +99,9 @@ struct KeptDraws {
     PixelRect frameViewport;
     unsigned rendererSerial = 0;
     std::size_t quads = 0;
-    // Nothing to send again: too little to be worth keeping, or it drew into a render target.
+    // Nodes visited while they were kept.
+    std::size_t nodes = 0;
+    // Nothing to send again: more draws than the nodes they replace, or it drew into a render target.
     bool unusable = true;
     // The node's content stamp the draws were kept at.
     unsigned stamp = 0;
@@ -185,6 +187,10 @@ public:
     // whatever moves the node later.
     void beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen);
     void endKeeping();
+    // Counts a node visited into what is being kept, if anything.
+    void countKeptNode() {
+        if (keeping_) ++keeping_->nodes;
+    }
     // Sends `kept` again for a node now at `nodeToScreen`, in the clip that
     // is open now; false (nothing sent) when it cannot hold here.
     bool drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen);
@@ -297,6 +303,8 @@ private:
         const Vertex* vertices = nullptr;
         const uint16_t* indices = nullptr;
     };
+    // Appends kept quads drawn in `state` to the pending batch (a kept draw that joins its neighbours).
+    void appendKeptQuads(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount);
     // Copies a draw sent now into the subtree being kept.
     void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                   const uint16_t* indices, std::size_t indexCount);

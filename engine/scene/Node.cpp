@@ -449,9 +449,14 @@ void Node::noteContentChange(Node* node) {
     const unsigned stamp = visualRevision();
     while (node) {
         node->contentStamp_ = stamp;
-        // A stencil's change reaches the nodes above its clipping node, not
-        // the clipping node's own kept draws: those are its children's.
-        node = node->parent_ ? node->parent_ : node->drawnBy_ ? node->drawnBy_->parent_ : nullptr;
+        if (node->parent_ || !node->drawnBy_) {
+            node = node->parent_;
+            continue;
+        }
+        // A stencil's change is one to what its clipping node draws by itself,
+        // not to its children's kept draws; it reaches the nodes above.
+        ++node->drawnBy_->revision_;
+        node = node->drawnBy_->parent_;
     }
 }
 
@@ -460,12 +465,39 @@ namespace {
 constexpr float kMostKeptShareOfView = 16.0f;
 }  // namespace
 
+// Children, one after another, that stood still since the last walk: which they were and what they drew.
+struct Node::KeptRun {
+    struct Mark {
+        const Node* child;
+        unsigned arrival, revision, stamp;
+        bool operator==(const Mark&) const = default;
+    };
+    std::size_t first = 0;
+    std::vector<Mark> marks;
+    KeptDraws draws;
+    // Sent again or kept in this walk (the others go after it).
+    bool used = false;
+
+    static Mark markOf(const Node& child) {
+        return {&child, child.orderOfArrival_, child.revision_, child.contentStamp_};
+    }
+    bool matches(const std::vector<Node*>& children, std::size_t at) const {
+        if (at != first || at + marks.size() > children.size()) return false;
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            if (!(markOf(*children[at + k]) == marks[k])) return false;
+        }
+        return true;
+    }
+};
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!visible_) return;
-    const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     const unsigned stamp = contentStamp_;
     const bool standsStill = visitedStamp_ == stamp;
     visitedStamp_ = stamp;
+    visitedRevision_ = revision_;
+    if (!visible_) return;
+    renderer.countKeptNode();
+    const AffineTransform transform = parentTransform.concat(getNodeToParentTransform());
     if (!children_.empty() && renderer.canKeep()) {
         if (kept_ && kept_->stamp == stamp) {
             if (renderer.drawKept(*kept_, transform)) return;
@@ -488,9 +520,21 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
 
 void Node::visitInside(Renderer& renderer, const AffineTransform& transform) {
     sortChildrenIfNeeded();
-    const ChildCulling culling = cullsChildren_ ? cullingFor(renderer, transform) : ChildCulling{};
     // Drawing never changes the tree, so the list is walked in place (no per-frame copy).
     std::size_t i = 0;
+    // (A single child keeps its own draws.)
+    if (children_.size() > 1 && !cullsChildren_ && !childrenDrawInAnyOrder_ && renderer.canKeep()) {
+        for (auto& run : runs_) run->used = false;
+        std::size_t below = 0;
+        while (below < children_.size() && children_[below]->localZOrder_ < 0) ++below;
+        visitChildrenInRuns(renderer, transform, i, below);
+        draw(renderer, transform);
+        visitChildrenInRuns(renderer, transform, i, children_.size());
+        std::erase_if(runs_, [](const std::unique_ptr<KeptRun>& run) { return !run->used; });
+        return;
+    }
+    runs_.clear();
+    const ChildCulling culling = cullsChildren_ ? cullingFor(renderer, transform) : ChildCulling{};
     // One child, or with any order allowed the run of children of its z order.
     const auto visitNext = [&] {
         if (!childrenDrawInAnyOrder_) {
@@ -507,6 +551,48 @@ void Node::visitInside(Renderer& renderer, const AffineTransform& transform) {
     while (i < children_.size() && children_[i]->localZOrder_ < 0) visitNext();
     draw(renderer, transform);
     while (i < children_.size()) visitNext();
+}
+
+void Node::visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end) {
+    KeptRun* recording = nullptr;
+    const auto endRecording = [&] {
+        if (!recording) return;
+        renderer.endKeeping();
+        recording = nullptr;
+    };
+    while (i < end) {
+        // A run kept in the last walk whose children all stood still: sent again.
+        KeptRun* kept = nullptr;
+        for (auto& run : runs_) {
+            if (!run->used && run->matches(children_, i) && i + run->marks.size() <= end) kept = run.get();
+        }
+        if (kept) {
+            endRecording();
+            kept->used = true;
+            if (renderer.drawKept(kept->draws, transform)) {
+                i += kept->marks.size();
+                continue;
+            }
+            // Too little to send again: walked, and not kept again while it stands still.
+            for (const std::size_t last = i + kept->marks.size(); i < last; ++i) children_[i]->visit(renderer, transform);
+            continue;
+        }
+        Node& child = *children_[i];
+        const bool stoodStill = child.visitedStamp_ == child.contentStamp_ && child.visitedRevision_ == child.revision_;
+        if (!stoodStill) {
+            endRecording();
+        } else if (!recording) {
+            runs_.push_back(std::make_unique<KeptRun>());
+            recording = runs_.back().get();
+            recording->first = i;
+            recording->used = true;
+            renderer.beginKeeping(recording->draws, transform);
+        }
+        if (recording) recording->marks.push_back(KeptRun::markOf(child));
+        child.visit(renderer, transform);
+        ++i;
+    }
+    endRecording();
 }
 
 namespace {
@@ -577,7 +663,10 @@ void Node::invalidatePlaceInParent() {
     // What the node draws moved, not what it holds: its own kept draws go with it.
     ++revision_;
     noteVisualChange();
-    if (!parent_ && drawnBy_) noteContentChange(drawnBy_->parent_);
+    if (!parent_ && drawnBy_) {
+        ++drawnBy_->revision_;
+        noteContentChange(drawnBy_->parent_);
+    }
     toParentStale_ = true;
     boxInParentStale_ = true;
     if (parent_) parent_->invalidateSubtreeBox();

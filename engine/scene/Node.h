@@ -190,6 +190,9 @@ protected:
     static void noteContentChange(Node* node);
     // Draws the subtree: children below z 0, the node, the rest.
     void visitInside(Renderer& renderer, const AffineTransform& transform);
+    // Visits children_[i] up to `end`, a run of children that stood still since
+    // the last walk sending the draws kept for it instead; i ends at `end`.
+    void visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end);
 
     void sortChildrenIfNeeded() const;
     void updateNodeToParentTransform() const;
@@ -256,6 +259,8 @@ protected:
     // the kept draws with it); and that stamp as seen at the last visit.
     unsigned contentStamp_ = 0;
     unsigned visitedStamp_ = ~0u;
+    // The revision as seen at the last visit (a child that kept both stood still).
+    unsigned visitedRevision_ = ~0u;
     // A node that draws this one without being its parent (a clipping node its stencil).
     Node* drawnBy_ = nullptr;
     friend class ClippingNode;
@@ -263,6 +268,9 @@ protected:
     // The subtree's draws, kept while it stands still (made on the second
     // visit without a change, so what changes every frame keeps nothing).
     std::unique_ptr<KeptDraws> kept_;
+    // While the node itself changes: the draws of runs of its children that stood still.
+    struct KeptRun;
+    std::vector<std::unique_ptr<KeptRun>> runs_;
 };
 
 }  // namespace engine
