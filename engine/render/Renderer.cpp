@@ -447,12 +447,16 @@ void Renderer::drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t c
 void Renderer::appendQuads(Texture2D& texture, const BlendFunc& blend, const Quad* quads, std::size_t count,
                            bool unblended) {
     const DrawState state = currentState(texture, blend);
-    if (!(state == batchState_) || !batchOfQuads_) flush();
-    batchState_ = state;
-    batchTexture_ = &texture.deviceSide();
-    batchOfQuads_ = true;
     stats_.quads += unsigned(count);
     if (unblended) stats_.unblendedQuads += unsigned(count);
+    appendToBatch(state, &texture.deviceSide(), quads, count);
+}
+
+void Renderer::appendToBatch(const DrawState& state, Texture2D* texture, const Quad* quads, std::size_t count) {
+    if (!(state == batchState_) || !batchOfQuads_) flush();
+    batchState_ = state;
+    batchTexture_ = texture;
+    batchOfQuads_ = true;
     while (count > 0) {
         const std::size_t room = kMaxQuadsPerDraw - batchVertexCount() / 4;
         if (room == 0) {
@@ -702,7 +706,7 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
         // Unmoved, a small first or last one joins the draws around it as a walk's would.
         if (unmoved && draw.indexCount == 0 && draw.vertexCount <= 4 * kMostJoinedQuads &&
             (k == 0 || k + 1 == kept.draws.size())) {
-            appendKeptQuads(state, draw.texture, vertices, draw.vertexCount);
+            appendToBatch(state, draw.texture, reinterpret_cast<const Quad*>(vertices), draw.vertexCount / 4);
             continue;
         }
         flush();
@@ -720,25 +724,6 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     }
     stats_.quads += unsigned(kept.quads);
     return true;
-}
-
-void Renderer::appendKeptQuads(const DrawState& state, Texture2D* texture, const Vertex* vertices,
-                               std::size_t vertexCount) {
-    if (!(state == batchState_) || !batchOfQuads_) flush();
-    batchState_ = state;
-    batchTexture_ = texture;
-    batchOfQuads_ = true;
-    for (std::size_t quads = vertexCount / 4; quads > 0;) {
-        const std::size_t room = kMaxQuadsPerDraw - batchVertexCount() / 4;
-        if (room == 0) {
-            flush();
-            continue;
-        }
-        const std::size_t now = std::min(quads, room);
-        std::memcpy(static_cast<void*>(addVertices(now * 4)), vertices, now * sizeof(Quad));
-        vertices += now * 4;
-        quads -= now;
-    }
 }
 
 PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {

@@ -303,8 +303,8 @@ private:
         const Vertex* vertices = nullptr;
         const uint16_t* indices = nullptr;
     };
-    // Appends kept quads drawn in `state` to the pending batch (a kept draw that joins its neighbours).
-    void appendKeptQuads(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount);
+    // Appends quads drawn in `state`, sampling `texture`, to the pending batch (flushing first when its state differs).
+    void appendToBatch(const DrawState& state, Texture2D* texture, const Quad* quads, std::size_t count);
     // Copies a draw sent now into the subtree being kept.
     void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                   const uint16_t* indices, std::size_t indexCount);
