@@ -22,18 +22,42 @@ function chromiumPath() {
   }
 }
 
-// A browser with a fresh profile that reaches no outside host; closing it removes the profile.
-export async function launchBrowser(viewport) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'contrio-chromium-'));
+// A browser that reaches no outside host, on `profile` (a folder the caller
+// keeps) or else on a fresh profile that closing the browser removes.
+export async function launchBrowser(viewport, { profile } = {}) {
+  const ownProfile = !profile;
+  const userDataDir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'contrio-chromium-'));
   const args = ['--disable-gpu', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium refuses to start as root with its sandbox on; users are not root.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args, defaultViewport: viewport,
-    userDataDir: profile });
+    userDataDir });
   const close = browser.close.bind(browser);
-  browser.close = async () => { await close(); fs.rmSync(profile, { recursive: true, force: true }); };
+  browser.close = async () => {
+    await close();
+    if (ownProfile) fs.rmSync(userDataDir, { recursive: true, force: true });
+  };
   return browser;
+}
+
+// Ends the browser as a crash would, by SIGKILL: its tabs first (they die
+// at once, with no pagehide and nothing more of their scripts), then the
+// browser itself. The profile stays as the crash left it.
+export async function killBrowser(browser) {
+  const session = await browser.target().createCDPSession();
+  const { processInfo } = await session.send('SystemInfo.getProcessInfo');
+  const pages = await browser.pages();
+  const crashed = Promise.all(pages.map((page) => new Promise((resolve) => page.once('error', resolve))));
+  for (const { type, id } of processInfo) {
+    if (type === 'renderer') process.kill(id, 'SIGKILL');
+  }
+  // The browser has seen its tabs die once puppeteer hears of the crash.
+  await Promise.race([crashed, new Promise((resolve) => setTimeout(resolve, 5000))]);
+  const exited = new Promise((resolve) => browser.process().once('exit', resolve));
+  browser.process().kill('SIGKILL');
+  await exited;
+  await browser.disconnect().catch(() => {});
 }
 
 // The built site (and any extra folders) on a free loopback port.
