@@ -98,6 +98,10 @@ public:
         DrawState state;
         std::vector<Vertex> vertices;
         std::vector<uint16_t> indices;
+        // A grid mesh drawn with its wave.
+        bool gridWave = false;
+        GridPlacement placement;
+        GridWave wave;
     };
     struct Extent {
         int width, height;
@@ -125,7 +129,15 @@ public:
     void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                        const uint16_t* indices, std::size_t indexCount) override {
         if (recording_) {
-            frames_.back().push_back({state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}});
+            frames_.back().push_back(
+                {state, {vertices, vertices + vertexCount}, {indices, indices + indexCount}, false, {}, {}});
+        }
+    }
+    void drawGridWave(const DrawState& state, const Vertex* mesh, std::size_t vertexCount, const uint16_t* indices,
+                      std::size_t indexCount, const GridPlacement& placement, const GridWave& wave) override {
+        if (recording_) {
+            frames_.back().push_back(
+                {state, {mesh, mesh + vertexCount}, {indices, indices + indexCount}, true, placement, wave});
         }
     }
     void present() override {
@@ -173,7 +185,7 @@ public:
                         node->textures_.emplace_back(it->second);
                     }
                 }
-                node->frames_.back().push_back({it->second, recorded.state, recorded.vertices, recorded.indices});
+                node->frames_.back().push_back({it->second, recorded});
             }
         }
         return autoreleaseIfBuilt(node, node->init() && !node->frames_.empty());
@@ -184,9 +196,15 @@ public:
         noteChanged();
         RenderDevice& device = renderer.getDevice();
         for (Replay& replay : draws) {
-            if (replay.texture) replay.state.texture = replay.texture->prepare(renderer);
-            device.drawTriangles(replay.state, replay.vertices.data(), replay.vertices.size(), replay.indices.data(),
-                                 replay.indices.size());
+            RecordingDevice::Draw& draw = replay.draw;
+            if (replay.texture) draw.state.texture = replay.texture->prepare(renderer);
+            if (draw.gridWave) {
+                device.drawGridWave(draw.state, draw.vertices.data(), draw.vertices.size(), draw.indices.data(),
+                                    draw.indices.size(), draw.placement, draw.wave);
+            } else {
+                device.drawTriangles(draw.state, draw.vertices.data(), draw.vertices.size(), draw.indices.data(),
+                                     draw.indices.size());
+            }
         }
     }
     // Draw calls of the recorded frames, a mean per frame.
@@ -199,9 +217,7 @@ public:
 private:
     struct Replay {
         Texture2D* texture;
-        DrawState state;
-        std::vector<Vertex> vertices;
-        std::vector<uint16_t> indices;
+        RecordingDevice::Draw draw;
     };
 
     std::vector<std::vector<Replay>> frames_;
@@ -714,10 +730,11 @@ int runGameSceneMode(int argc, char** argv) {
         bench->recordFrame();
         for (const auto& draw : bench->device().frames().front()) {
             const RecordingDevice::Extent* extent = bench->device().extent(draw.state.texture);
-            std::printf("texture %u (%d x %d)  blend %d/%d  stencil %d  scissor %d  vertices %zu  indices %zu\n",
+            std::printf("texture %u (%d x %d)  blend %d/%d  stencil %d  scissor %d  vertices %zu  indices %zu%s\n",
                         draw.state.texture, extent ? extent->width : 0, extent ? extent->height : 0,
                         int(draw.state.blend.src), int(draw.state.blend.dst), int(draw.state.stencil.op),
-                        int(draw.state.scissorEnabled), draw.vertices.size(), draw.indices.size());
+                        int(draw.state.scissorEnabled), draw.vertices.size(), draw.indices.size(),
+                        draw.gridWave ? "  grid wave" : "");
         }
         return 0;
     }

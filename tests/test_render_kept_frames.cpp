@@ -8,8 +8,10 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/action/Actions.h"
@@ -37,8 +39,20 @@ namespace {
 struct Triangle {
     DrawState state;
     Vertex corners[3];
+    // Whether it samples a render target, and then the triangles of the
+    // target's picture: two such match by what they show, not by id.
+    bool samplesTarget = false;
+    std::vector<Triangle> picture;
+    int pictureWidth = 0, pictureHeight = 0;  // in pixels
     bool operator==(const Triangle& other) const {
-        if (!(state == other.state)) return false;
+        DrawState mine = state, theirs = other.state;
+        if (samplesTarget && other.samplesTarget) {
+            if (picture != other.picture || pictureWidth != other.pictureWidth || pictureHeight != other.pictureHeight) {
+                return false;
+            }
+            mine.texture = theirs.texture = 0;
+        }
+        if (!(mine == theirs)) return false;
         for (int i = 0; i < 3; ++i) {
             const Vertex &a = corners[i], &b = other.corners[i];
             // Kept quads that follow a move may differ from fresh ones in the last bits.
@@ -65,10 +79,22 @@ void PrintTo(const Frame& frame, std::ostream* out) {
 // Keeps the triangles of the last frame that can show: those wholly outside
 // the screen, the scissor or the bounds of the stencil mask they are tested
 // against are left out, as a walk culls them and a kept subtree need not.
+// A render target's picture is kept as the triangles drawn into it.
 class FrameDevice : public NullRenderDevice {
 public:
     FrameDevice() : NullRenderDevice(640, 1136) {}
-    void clear(const Color4F&, bool, bool, const PixelRect*) override {
+    DeviceTarget createTarget(DeviceTexture texture, int width, int height) override {
+        const DeviceTarget target = NullRenderDevice::createTarget(texture, width, height);
+        textureOf_[target] = texture;
+        pictures_[texture];
+        targetSizes_[texture] = {width, height};
+        return target;
+    }
+    void clear(const Color4F&, bool clearColor, bool, const PixelRect*) override {
+        if (!onScreen_) {
+            if (clearColor) pictures_[textureOf_[bound_]].clear();
+            return;
+        }
         if (!inFrame_) {
             frame.triangles.clear();
             maskBounds_.clear();
@@ -77,11 +103,33 @@ public:
     }
     // Kept as they land on the screen: a draw's own transform applied to its
     // vertices (the frame is the design size in pixels, so the scissor is in design units).
-    void bindTarget(DeviceTarget target) override { onScreen_ = target == 0; }
+    void bindTarget(DeviceTarget target) override {
+        onScreen_ = target == 0;
+        bound_ = target;
+    }
+    // A grid mesh lands where the wave puts it: worked out here as the device would.
+    void drawGridWave(const DrawState& state, const Vertex* mesh, std::size_t vertexCount, const uint16_t* indices,
+                      std::size_t indexCount, const GridPlacement& placement, const GridWave& wave) override {
+        std::vector<Vertex> swayed(mesh, mesh + vertexCount);
+        for (Vertex& vertex : swayed) {
+            const float i = vertex.position.x, j = vertex.position.y;
+            float x = i * placement.cell.width, y = j * placement.cell.height;
+            if (i > 0 && i < float(placement.columns) && j > 0 && j < float(placement.rows)) {
+                const float unmovedX = x, unmovedY = y;
+                x += wave.amplitude * std::sin(wave.phase + wave.radiansPerUnit * unmovedX);
+                y += wave.amplitude * std::sin(wave.phase + wave.radiansPerUnit * unmovedY);
+            }
+            vertex.position = placement.origin + Vec2(placement.xAxis.x * x + placement.yAxis.x * y,
+                                                      placement.xAxis.y * x + placement.yAxis.y * y);
+        }
+        drawTriangles(state, swayed.data(), swayed.size(), indices, indexCount);
+    }
     void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t,
                        const uint16_t* indices, std::size_t indexCount) override {
-        // What goes into render targets shows through the textures drawn on the screen.
-        if (!onScreen_) return;
+        if (!onScreen_) {
+            intoTarget(state, vertices, indices, indexCount);
+            return;
+        }
         ++draws;
         if (!(state.transform == AffineTransform::identity())) ++movedDraws;
         Rect shows(0, 0, 640, 1136);
@@ -93,8 +141,9 @@ public:
             shows = intersection(shows, maskBounds_[state.stencil.ref]);
         }
         if (state.stencil.op == StencilOp::WriteDecrement) maskBounds_.erase(state.stencil.ref);
-        Triangle t{state, {}};
+        Triangle t{state, {}, false, {}};
         t.state.transform = AffineTransform::identity();
+        seePicture(t);
         for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
             for (int k = 0; k < 3; ++k) {
@@ -129,8 +178,30 @@ private:
         return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 
+    // What a draw of a target's texture shows: that target's picture.
+    void seePicture(Triangle& t) const {
+        const auto picture = pictures_.find(t.state.texture);
+        if (picture == pictures_.end()) return;
+        t.samplesTarget = true;
+        t.picture = picture->second;
+        std::tie(t.pictureWidth, t.pictureHeight) = targetSizes_.at(t.state.texture);
+    }
+    void intoTarget(const DrawState& state, const Vertex* vertices, const uint16_t* indices, std::size_t indexCount) {
+        std::vector<Triangle>& picture = pictures_[textureOf_[bound_]];
+        Triangle t{state, {}, false, {}};
+        seePicture(t);
+        for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
+            for (int k = 0; k < 3; ++k) t.corners[k] = vertices[indices[i + std::size_t(k)]];
+            picture.push_back(t);
+        }
+    }
+
     bool inFrame_ = false;
     bool onScreen_ = true;
+    DeviceTarget bound_ = 0;
+    std::map<DeviceTarget, DeviceTexture> textureOf_;
+    std::map<DeviceTexture, std::vector<Triangle>> pictures_;
+    std::map<DeviceTexture, std::pair<int, int>> targetSizes_;
     // What each stencil value's mask covers, by its bounds.
     std::map<uint8_t, Rect> maskBounds_;
 };
@@ -420,7 +491,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](KeptFrames& f) {
                    NodeGrid* grid = NodeGrid::create();
                    grid->addChild(Sprite::create(f.red_));
-                   grid->setGridWave(Size(2, 2), std::vector<float>(3, 1.0f), std::vector<float>(3));
+                   grid->setGridWave(Size(2, 2), GridWave{1.0f, std::numbers::pi_v<float> / 2, 0.0f});
                    f.inner_->addChild(grid);
                }},
         Change{"SceneReplaced",
@@ -437,16 +508,164 @@ INSTANTIATE_TEST_SUITE_P(
                }}),
     [](const ::testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
 
-TEST_F(KeptFrames, AFrameThatDrewIntoATargetIsNotShownAgain) {
+// Two warped grids over the screen: one holding a picture, one holding
+// another warped grid. Their pictures are kept while their content draws
+// the same; "fresh" here is the same screen with every grid made anew, so
+// nothing of theirs is kept.
+class KeptGridPictures : public KeptFrames {
+protected:
+    void SetUp() override {
+        KeptFrames::SetUp();
+        grid_ = NodeGrid::create();
+        gridSprite_ = Sprite::create(red_);
+        grid_->addChild(gridSprite_);
+        grid_->setPosition(150, 500);
+        grid_->setGridWave(Size(8, 6), kWave);
+        // In a group of their own, which is kept whole once it stands still.
+        grids_ = Node::create();
+        scene_->addChild(grids_, 10);
+        grids_->addChild(grid_, 10);
+        outer_ = NodeGrid::create();
+        innerGrid_ = NodeGrid::create();
+        innerGrid_->addChild(Sprite::create(blue_));
+        innerGrid_->setGridWave(Size(4, 4), kWave);
+        outer_->addChild(innerGrid_);
+        // A grid has no size of its own: the outer one is told what to capture.
+        outer_->setGridRect(Rect(-30, -25, 60, 50));
+        outer_->setPosition(450, 500);
+        outer_->setGridWave(Size(6, 4), kWave);
+        grids_->addChild(outer_, 11);
+    }
+
+public:
+    static constexpr GridWave kWave{4.0f, 1.0f, 0.01f};
+
+    // The next frame with every grid replaced by a new one of the same content, place and wave.
+    const Frame& freshGridsFrame() {
+        grid_ = replaceByFresh(grid_);
+        outer_ = replaceByFresh(outer_);
+        return freshFrame();
+    }
+
+    Node* grids_ = nullptr;
+    NodeGrid* grid_ = nullptr;
+    Sprite* gridSprite_ = nullptr;
+    NodeGrid* outer_ = nullptr;
+    NodeGrid* innerGrid_ = nullptr;
+
+private:
+    // A new grid with `old`'s children (grids among them made anew too), place and wave.
+    static NodeGrid* freshCopy(NodeGrid* old) {
+        NodeGrid* fresh = NodeGrid::create();
+        fresh->setPosition(old->getPosition());
+        fresh->setScale(old->getScaleX(), old->getScaleY());
+        fresh->setGridRect(old->getGridRect());
+        const std::vector<Node*> children = old->getChildren();
+        for (Node* child : children) {
+            RefPtr<Node> keep(child);
+            old->removeChild(child, false);
+            auto* grid = dynamic_cast<NodeGrid*>(child);
+            fresh->addChild(grid ? freshCopy(grid) : child, child->getLocalZOrder());
+        }
+        if (old->isGridActive()) fresh->setGridWave(old->getGridSize(), old->getGridWave());
+        return fresh;
+    }
+    NodeGrid* replaceByFresh(NodeGrid* old) {
+        Node* parent = old->getParent();
+        if (!parent) return old;
+        const int z = old->getLocalZOrder();
+        NodeGrid* fresh = freshCopy(old);
+        parent->removeChild(old);
+        parent->addChild(fresh, z);
+        return fresh;
+    }
+};
+
+using GridChange = std::function<void(KeptGridPictures&)>;
+struct GridCase {
+    const char* name;
+    GridChange apply;
+};
+
+void PrintTo(const GridCase& change, std::ostream* out) { *out << change.name; }
+
+class KeptGridPicturesAfterChange : public KeptGridPictures, public ::testing::WithParamInterface<GridCase> {};
+
+TEST_P(KeptGridPicturesAfterChange, TheNextFrameShowsTheChange) {
+    const Frame before = frame();
+    frame();
+    // Walked again with nothing changed, the scene is kept whole, grids and
+    // all; once something else in it changes, its parts that stand still are.
+    EXPECT_EQ(walkedFrame(), before);
+    for (int i = 0; i < 2; ++i) {
+        nudge_->setVisible(!nudge_->isVisible());
+        EXPECT_EQ(frame(), before);
+    }
+    GetParam().apply(*this);
+    const Frame after = frame(1.0f / 60);
+    EXPECT_FALSE(after == before) << "the change shows nowhere";
+    // What follows the change is kept again, still right: the frame, and
+    // walked again, the subtrees kept since.
+    EXPECT_EQ(frame(), after);
+    EXPECT_EQ(walkedFrame(), after);
+    EXPECT_EQ(walkedFrame(), after);
+    EXPECT_EQ(after, freshGridsFrame()) << "a kept picture or frame went stale";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, KeptGridPicturesAfterChange,
+    ::testing::Values(
+        GridCase{"ContentMovedUnderAKeptPicture", [](KeptGridPictures& f) { f.gridSprite_->setPosition(6, 4); }},
+        GridCase{"ContentTintedUnderAKeptPicture", [](KeptGridPictures& f) { f.gridSprite_->setColor(Color3B{0, 255, 0}); }},
+        GridCase{"ContentPictureChanged", [](KeptGridPictures& f) { f.gridSprite_->setTexture(f.blue_); }},
+        GridCase{"ContentAdded",
+                 [](KeptGridPictures& f) {
+                     Sprite* more = Sprite::create(f.blue_);
+                     more->setPosition(10, 30);
+                     f.grid_->addChild(more);
+                 }},
+        GridCase{"ContentDeepInsideChanged", [](KeptGridPictures& f) { f.innerGrid_->getChildren()[0]->setOpacity(100); }},
+        GridCase{"WaveChanged", [](KeptGridPictures& f) { f.grid_->setGridWave(Size(8, 6), GridWave{6.0f, 2.0f, 0.01f}); }},
+        GridCase{"WaveOfAGridInsideAGridChanged",
+                 [](KeptGridPictures& f) { f.innerGrid_->setGridWave(Size(4, 4), GridWave{6.0f, 2.0f, 0.01f}); }},
+        GridCase{"GridFinerCells", [](KeptGridPictures& f) { f.grid_->setGridWave(Size(16, 12), KeptGridPictures::kWave); }},
+        GridCase{"GridMoved", [](KeptGridPictures& f) { f.grid_->setPosition(160, 520); }},
+        GridCase{"GridScaled", [](KeptGridPictures& f) { f.grid_->setScale(2.0f); }},
+        // Kept with the grids in it, their group moves: their pictures are sent again moved.
+        GridCase{"GroupMoved", [](KeptGridPictures& f) { f.grids_->setPosition(-20, 30); }},
+        // Scaled, the grids capture anew at their new size.
+        GridCase{"GroupScaled", [](KeptGridPictures& f) { f.grids_->setScale(0.8f); }},
+        GridCase{"GridCleared", [](KeptGridPictures& f) { f.grid_->clearGrid(); }},
+        GridCase{"GridRemovedChangedAndAddedAgain",
+                 [](KeptGridPictures& f) {
+                     RefPtr<NodeGrid> keep(f.grid_);
+                     f.grid_->removeFromParentAndCleanup(false);
+                     f.frame();
+                     f.gridSprite_->setPosition(-8, 0);
+                     f.grids_->addChild(f.grid_, 10);
+                 }}),
+    [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KeptGridPictures, AWaveAloneIsShownByTheKeptFrameWithoutWalkingTheScene) {
+    frame();
+    frame();
+    const int drawsBefore = sprite_->draws;
+    grid_->setGridWave(Size(8, 6), GridWave{6.0f, 2.0f, 0.01f});
+    const Frame after = frame(1.0f / 60);
+    EXPECT_EQ(sprite_->draws, drawsBefore);
+    EXPECT_EQ(Director::getInstance()->getRenderer()->getStats().framebufferSwitches, 0u);
+    EXPECT_EQ(after, freshGridsFrame());
+}
+
+TEST_F(KeptFrames, AFrameThatDrewIntoATargetIsNotShownAgainButOneThatKeptItsPictureIs) {
     NodeGrid* grid = NodeGrid::create();
     grid->addChild(Sprite::create(red_));
-    grid->setGridWave(Size(2, 2), std::vector<float>(3), std::vector<float>(3));
+    grid->setGridWave(Size(2, 2), GridWave{});
     scene_->addChild(grid);
     frame();
     Renderer& renderer = *Director::getInstance()->getRenderer();
     EXPECT_FALSE(renderer.repeatKeptFrame(Size(640, 1136)));
-    // A frame of the same scene without one can be.
-    grid->removeFromParent();
+    // The grid's picture stands: the next frame draws into no target.
     frame();
     EXPECT_TRUE(renderer.repeatKeptFrame(Size(640, 1136)));
     // Not under another frame size.

@@ -19,7 +19,7 @@
 namespace engine {
 namespace {
 
-// Keeps the vertices of every draw call.
+// Keeps the vertices of every draw call, and the last grid mesh drawn with its wave.
 class RecordingDevice : public NullRenderDevice {
 public:
     RecordingDevice() : NullRenderDevice(640, 1136) {}
@@ -27,7 +27,16 @@ public:
                        std::size_t) override {
         drawn.insert(drawn.end(), vertices, vertices + count);
     }
+    void drawGridWave(const DrawState&, const Vertex* mesh, std::size_t count, const uint16_t*, std::size_t,
+                      const GridPlacement& placement, const GridWave& wave) override {
+        gridMesh.assign(mesh, mesh + count);
+        gridPlacement = placement;
+        gridWave = wave;
+    }
     std::vector<Vertex> drawn;
+    std::vector<Vertex> gridMesh;
+    GridPlacement gridPlacement;
+    GridWave gridWave;
 };
 
 class RenderNodes : public ::testing::Test {
@@ -89,30 +98,33 @@ TEST_F(RenderNodes, FadedSpriteSubmitsPremultipliedColour) {
     EXPECT_EQ(v[0].color, Color4B(128, 64, 0, 128));
 }
 
-TEST_F(RenderNodes, GridWaveMovesEachColumnAlongXAndEachRowAlongYButNotTheBorder) {
+TEST_F(RenderNodes, AGridHandsTheDeviceItsMeshPlacedOnTheScreenAndItsWave) {
     NodeGrid* grid = NodeGrid::create();
     grid->addChild(Sprite::create(picture("p.png", 40, 30)));
     grid->setPosition(200, 300);
     grid->setScale(2);
     scene_->addChild(grid);
     // 4 x 3 cells of 10 x 10 over the picture's box (-20, -15, 40, 30).
-    grid->setGridWave(Size(4, 3), {9, 1, 2, 3, 9}, {9, 5, 6, 9});
-    const auto v = frame();
-    ASSERT_GE(v.size(), 20u);
-    const Vertex* mesh = v.data() + v.size() - 20;  // drawn last, after the capture
-    for (int j = 0; j <= 3; ++j) {
-        for (int i = 0; i <= 4; ++i) {
-            const bool border = i == 0 || i == 4 || j == 0 || j == 3;
-            const float dx = border ? 0 : float(i), dy = border ? 0 : (j == 1 ? 5.0f : 6.0f);
-            const Vec2 expected(200 + 2 * (-20 + 10 * i + dx), 300 + 2 * (-15 + 10 * j + dy));
-            const Vec2 got = mesh[j * 5 + i].position;
-            EXPECT_NEAR(got.x, expected.x, 1e-3) << i << "," << j;
-            EXPECT_NEAR(got.y, expected.y, 1e-3) << i << "," << j;
-        }
-    }
-    // A wave of the wrong length leaves the grid as it was.
-    grid->setGridWave(Size(4, 3), {0, 0}, {0, 0, 0, 0});
+    const GridWave wave{3.0f, 0.5f, 0.01f};
+    grid->setGridWave(Size(4, 3), wave);
+    frame();
+    const GridPlacement& placed = device_->gridPlacement;
+    EXPECT_EQ(placed.columns, 4);
+    EXPECT_EQ(placed.rows, 3);
+    EXPECT_EQ(placed.cell, Size(10, 10));
+    EXPECT_EQ(placed.origin, Vec2(200 - 2 * 20, 300 - 2 * 15));
+    EXPECT_EQ(placed.xAxis, Vec2(2, 0));
+    EXPECT_EQ(placed.yAxis, Vec2(0, 2));
+    EXPECT_EQ(device_->gridWave, wave);
+    // The mesh names each vertex's column and row, the capture's texels bottom-up.
+    ASSERT_EQ(device_->gridMesh.size(), 20u);
+    const Vertex& corner = device_->gridMesh[2 * 5 + 3];
+    EXPECT_EQ(corner.position, Vec2(3, 2));
+    EXPECT_EQ(corner.texCoord, Vec2(0.75f, 2.0f / 3.0f));
+    // A grid too fine to number with 16-bit indices leaves the grid as it was.
+    grid->setGridWave(Size(300, 300), GridWave{});
     EXPECT_EQ(grid->getGridSize(), Size(4, 3));
+    EXPECT_EQ(grid->getGridWave(), wave);
 }
 
 TEST_F(RenderNodes, NineSliceKeepsCornersAndStretchesTheMiddle) {

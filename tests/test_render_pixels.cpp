@@ -2,7 +2,10 @@
 // pixels where they matter, not whole-image goldens.
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include <cmath>
+#include <functional>
 
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
@@ -237,21 +240,20 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->addChild(Sprite::create(halves));
     scene_->addChild(grid);
     // A still grid goes through the capture path without moving anything.
-    const std::vector<float> still33(33), still25(25);
-    grid->setGridWave(Size(32, 24), still33, still25);
+    grid->setGridWave(Size(32, 24), GridWave{});
     Image frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 40), kRed));
     EXPECT_TRUE(test::near(at(frame, 320, 568 - 40), kWhite));
     EXPECT_TRUE(test::near(at(frame, 320 + 70, 568), kBlue));
 
-    // Every inner vertex pushed up by 10: the boundary row moves up with it.
-    grid->setGridWave(Size(32, 24), still33, std::vector<float>(25, 10.0f));
+    // Every inner vertex pushed up (and right) by 10: the boundary row moves up with it.
+    grid->setGridWave(Size(32, 24), GridWave{10.0f, std::numbers::pi_v<float> / 2, 0.0f});
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kWhite));
     // The border does not move: the bottom edge still shows the picture.
     EXPECT_TRUE(test::near(at(frame, 320, 568 - 62), kWhite));
     // A still grid of other proportions builds its own mesh: the picture as it is.
-    grid->setGridWave(Size(24, 32), still25, still33);
+    grid->setGridWave(Size(24, 32), GridWave{});
     frame = test::drawFrame();
     for (int y = 568 - 60; y <= 568 + 60; y += 8) {
         for (int x = 320 - 60; x <= 320 + 60; x += 8) {
@@ -261,6 +263,90 @@ TEST_F(RenderPixels, GridCapturesItsChildrenUprightAndLiquidMovesThem) {
     grid->clearGrid();
     frame = test::drawFrame();
     EXPECT_TRUE(test::near(at(frame, 320, 568 + 5), kRed));
+}
+
+// Pixels whose channels differ by more than 10 of 255 anywhere.
+int pixelsApart(const Image& a, const Image& b) {
+    int apart = 0;
+    for (std::size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 4; ++c) {
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > 10) {
+                ++apart;
+                break;
+            }
+        }
+    }
+    return apart;
+}
+
+TEST_F(RenderPixels, TheDeviceSwaysAGridMeshWhereTheCpuWould) {
+    start();
+    if (IsSkipped()) return;
+    Renderer& renderer = *Director::getInstance()->getRenderer();
+    RenderDevice& device = renderer.getDevice();
+    // Stripes across a ramp: any vertex out of place shows.
+    const Image pattern = Image::generate(64, 48, [](int x, int y) {
+        return (x / 4 + y / 4) % 2 ? Color4B(255, uint8_t(x * 4), 0, 255) : Color4B(0, uint8_t(y * 5), 255, 255);
+    });
+    DrawState state;
+    state.texture = device.createTexture(pattern.width, pattern.height, PixelFormat::RGBA8, pattern.rgba.data(), true);
+    RefPtr<GridMesh> mesh(GridMesh::create(8, 6));
+    // Turned and stretched on the screen, as a grid under a parent's transform is.
+    const GridPlacement placement{8, 6, Size(20, 20), Vec2(200, 400), Vec2(1.5f, 0.5f), Vec2(-0.5f, 1.6f)};
+    const GridWave wave{7.0f, 2.5f, 0.03f};
+    const auto shot = [&](const std::function<void()>& draw) {
+        renderer.beginFrame(Size(640, 1136));
+        draw();
+        Image image = renderer.readFramebuffer();
+        renderer.endFrame();
+        return image;
+    };
+    const auto onDevice = [&](const GridWave& w) {
+        return shot([&] {
+            device.drawGridWave(state, mesh->getVertices().data(), mesh->getVertices().size(),
+                                mesh->getIndices().data(), mesh->getIndices().size(), placement, w);
+        });
+    };
+    // The wave worked out here, vertex by vertex, and drawn as plain triangles.
+    std::vector<Vertex> swayed = mesh->getVertices();
+    for (Vertex& vertex : swayed) {
+        const float i = vertex.position.x, j = vertex.position.y;
+        float x = i * placement.cell.width, y = j * placement.cell.height;
+        if (i > 0 && i < 8 && j > 0 && j < 6) {
+            const float unmovedX = x, unmovedY = y;
+            x += wave.amplitude * std::sin(wave.phase + wave.radiansPerUnit * unmovedX);
+            y += wave.amplitude * std::sin(wave.phase + wave.radiansPerUnit * unmovedY);
+        }
+        vertex.position = Vec2(placement.origin.x + placement.xAxis.x * x + placement.yAxis.x * y,
+                               placement.origin.y + placement.xAxis.y * x + placement.yAxis.y * y);
+    }
+    const Image byCpu = shot([&] {
+        device.drawTriangles(state, swayed.data(), swayed.size(), mesh->getIndices().data(), mesh->getIndices().size());
+    });
+    const Image swaying = onDevice(wave);
+    ASSERT_FALSE(swaying.rgba.empty());
+    EXPECT_LE(pixelsApart(swaying, byCpu), 10);
+    // The fixture shows a wave: a still mesh is far from it.
+    EXPECT_GT(pixelsApart(onDevice(GridWave{}), byCpu), 1000);
+    device.destroyTexture(state.texture);
+}
+
+TEST_F(RenderPixels, AWarpedGridDrawsTheSameOnANewDevice) {
+    start();
+    if (IsSkipped()) return;
+    background(kBlue);
+    NodeGrid* grid = NodeGrid::create();
+    grid->setPosition(320, 568);
+    grid->addChild(Sprite::create(test::writePicture(folder(), "bands.png", 96, 96, [](int x, int) {
+        return x % 16 < 8 ? kRed : kWhite;
+    })));
+    grid->setGridWave(Size(32, 24), GridWave{5.0f, 1.0f, 0.01f});
+    scene_->addChild(grid);
+    const Image first = test::drawFrame();
+    // As after a lost context: the old device goes with all its programs and pictures, a new one takes over.
+    Director::getInstance()->setRenderer(nullptr);
+    ASSERT_TRUE(test::useGLRenderer(640, 1136));
+    EXPECT_EQ(pixelsApart(test::drawFrame(), first), 0);
 }
 
 TEST_F(RenderPixels, CrossFadeBlendsTheWholeScenesByProgress) {

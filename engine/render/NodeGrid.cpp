@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -12,21 +11,8 @@ namespace engine {
 namespace {
 // Keeps the captured texture within what every GL ES 2.0 device can hold.
 constexpr float kMaxTargetPixels = 2048.0f;
-
-// amplitude * sin(start + k * step) for k = 0 .. count - 1 into `out`, by
-// turning one (sin, cos) pair a step at a time (in double, so the error
-// stays far below a texel over a grid's few dozen steps).
-void sineSteps(float start, float step, float amplitude, std::size_t count, std::vector<float>& out) {
-    out.resize(count);
-    double s = std::sin(double(start)), c = std::cos(double(start));
-    const double ds = std::sin(double(step)), dc = std::cos(double(step));
-    for (std::size_t k = 0; k < count; ++k) {
-        out[k] = float(s) * amplitude;
-        const double next = s * dc + c * ds;
-        c = c * dc - s * ds;
-        s = next;
-    }
-}
+// How far along the liquid wave one design unit of the grid goes.
+constexpr float kLiquidRadiansPerUnit = 0.01f;
 }  // namespace
 
 NodeGrid* NodeGrid::create() {
@@ -36,22 +22,24 @@ NodeGrid* NodeGrid::create() {
 
 NodeGrid::~NodeGrid() = default;
 
-void NodeGrid::setGridWave(const Size& gridSize, const std::vector<float>& across, const std::vector<float>& up) {
+void NodeGrid::setGridWave(const Size& gridSize, const GridWave& wave) {
     const int columns = std::max(1, int(gridSize.width));
     const int rows = std::max(1, int(gridSize.height));
-    if ((columns + 1) * (rows + 1) > 65535) {
-        log("grid of %dx%d cells is too fine", columns, rows);
+    if (!mesh_ || mesh_->getColumns() != columns || mesh_->getRows() != rows) {
+        GridMesh* mesh = GridMesh::create(columns, rows);
+        if (!mesh) return;
+        mesh_ = mesh;
+        gridSize_ = Size(float(columns), float(rows));
+    } else if (active_) {
+        if (mesh_->getWave() == wave) return;
+        mesh_->setWave(wave);
+        // Draws kept on the screen send the mesh's wave as it is when sent;
+        // a picture drawn with the old one must be drawn again.
+        if (mesh_->isDrawnIntoTarget()) noteChanged();
         return;
     }
-    if (across.size() != std::size_t(columns) + 1 || up.size() != std::size_t(rows) + 1) {
-        log("grid wave: %zu and %zu given for %dx%d cells", across.size(), up.size(), columns, rows);
-        return;
-    }
-    gridSize_ = Size(float(columns), float(rows));
-    across_.assign(across.begin(), across.end());
-    up_.assign(up.begin(), up.end());
+    mesh_->setWave(wave);
     active_ = true;
-    prepareMesh();
     noteChanged();
 }
 
@@ -100,81 +88,59 @@ Rect NodeGrid::getGridRect() const {
     return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
 }
 
+Rect NodeGrid::currentBox() {
+    // Every change below, and to this node's size or rect, stamps its content.
+    if (boxStamp_ != contentStamp_) {
+        box_ = getGridRect();
+        boxStamp_ = contentStamp_;
+    }
+    return box_;
+}
+
+bool NodeGrid::pictureIsCurrent(const Renderer& renderer) const {
+    const Texture2D* picture = target_->getTexture();
+    if (pictureStamp_ != contentStamp_ || lastCapture_.target != picture ||
+        lastCapture_.rendererSerial != renderer.getSerial() || lastCapture_.targetRevision != picture->getRevision()) {
+        return false;
+    }
+    // The same children drew the same draws: the texels they sampled must be the same too.
+    for (const CaptureRecord::Command& command : lastCapture_.commands) {
+        if (command.texture && command.texture->getRevision() != command.revision) return false;
+    }
+    return true;
+}
+
 void NodeGrid::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    if (!visible_) return;
-    const Rect box = active_ ? getGridRect() : Rect();
+    const Rect box = active_ ? currentBox() : Rect();
     if (!active_ || box.size.width <= 0 || box.size.height <= 0) {
         Node::visit(renderer, parentTransform);
         return;
     }
+    // Noted as every walk notes it: a parent keeps runs of children that stood still.
+    visitedStamp_ = contentStamp_;
+    visitedRevision_ = revision_;
+    if (!visible_) return;
+    renderer.countKeptNode();
     const AffineTransform world = parentTransform.concat(getNodeToParentTransform());
-    // Children that draw as they did last frame leave the captured picture as it is.
-    renderer.beginCapture(fitTarget(renderer, world, box), lastCapture_);
-    sortChildrenIfNeeded();
-    const AffineTransform toBox{1, 0, 0, 1, -box.origin.x, -box.origin.y};
-    for (Node* child : children_) child->visit(renderer, toBox);
-    renderer.endCapture();
-
-    // Each vertex is its place on the box plus its column's and its row's
-    // shift, through the world transform: a column's term plus a row's.
-    const int columns = int(gridSize_.width), rows = int(gridSize_.height);
-    const Vec2 origin = world.apply(box.origin);
-    const float stepX = box.size.width / float(columns), stepY = box.size.height / float(rows);
-    for (int i = 0; i <= columns; ++i) {
-        const Vec2 plain(world.a * stepX * float(i), world.b * stepX * float(i));
-        columnPlain_[i] = plain;
-        columnMoved_[i] = Vec2(plain.x + world.a * across_[i], plain.y + world.b * across_[i]);
+    RenderTexture& target = fitTarget(renderer, world, box);
+    if (!pictureIsCurrent(renderer)) {
+        // Noted before drawing: a change made while drawing shows in the next frame.
+        pictureStamp_ = contentStamp_;
+        // Children that draw as they did last time still leave the picture as it is.
+        renderer.beginCapture(target, lastCapture_);
+        sortChildrenIfNeeded();
+        const AffineTransform toBox{1, 0, 0, 1, -box.origin.x, -box.origin.y};
+        for (Node* child : children_) child->visit(renderer, toBox);
+        renderer.endCapture();
     }
-    for (int j = 0; j <= rows; ++j) {
-        const Vec2 plain(origin.x + world.c * stepY * float(j), origin.y + world.d * stepY * float(j));
-        rowPlain_[j] = plain;
-        rowMoved_[j] = Vec2(plain.x + world.c * up_[j], plain.y + world.d * up_[j]);
-    }
-    Vertex* vertex = vertices_.data();
-    for (int j = 0; j <= rows; ++j) {
-        const bool borderRow = j == 0 || j == rows;
-        const Vec2 rowPlain = rowPlain_[j], rowMoved = rowMoved_[j];
-        vertex->position = rowPlain + columnPlain_[0];
-        ++vertex;
-        if (borderRow) {
-            for (int i = 1; i < columns; ++i, ++vertex) vertex->position = rowPlain + columnPlain_[i];
-        } else {
-            for (int i = 1; i < columns; ++i, ++vertex) vertex->position = rowMoved + columnMoved_[i];
-        }
-        vertex->position = rowPlain + columnPlain_[columns];
-        ++vertex;
-    }
-    renderer.drawTriangles(target_->getTexture(), vertices_.data(), vertices_.size(), indices_.data(),
-                           indices_.size());
-}
-
-void NodeGrid::prepareMesh() {
-    if (meshSize_ == gridSize_) return;
-    meshSize_ = gridSize_;
-    const int columns = int(gridSize_.width), rows = int(gridSize_.height);
-    // The captured texture's rows run bottom-up, like the grid.
-    vertices_.resize(std::size_t(columns + 1) * (rows + 1));
-    for (int j = 0; j <= rows; ++j) {
-        for (int i = 0; i <= columns; ++i) {
-            Vertex& vertex = vertices_[std::size_t(j) * (columns + 1) + i];
-            vertex.color = Color4B(255, 255, 255, 255);
-            vertex.texCoord = Vec2(float(i) / float(columns), float(j) / float(rows));
-        }
-    }
-    indices_.clear();
-    for (int j = 0; j < rows; ++j) {
-        for (int i = 0; i < columns; ++i) {
-            const auto bl = uint16_t(j * (columns + 1) + i);
-            const auto br = uint16_t(bl + 1);
-            const auto tl = uint16_t(bl + columns + 1);
-            const auto tr = uint16_t(tl + 1);
-            indices_.insert(indices_.end(), {bl, br, tl, tl, br, tr});
-        }
-    }
-    columnPlain_.resize(std::size_t(columns) + 1);
-    columnMoved_.resize(std::size_t(columns) + 1);
-    rowPlain_.resize(std::size_t(rows) + 1);
-    rowMoved_.resize(std::size_t(rows) + 1);
+    GridPlacement placement;
+    placement.columns = mesh_->getColumns();
+    placement.rows = mesh_->getRows();
+    placement.cell = Size(box.size.width / float(placement.columns), box.size.height / float(placement.rows));
+    placement.origin = world.apply(box.origin);
+    placement.xAxis = Vec2(world.a, world.b);
+    placement.yAxis = Vec2(world.c, world.d);
+    renderer.drawGridWave(target.getTexture(), *mesh_, placement);
 }
 
 Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, float amplitude) {
@@ -188,25 +154,21 @@ Liquid* Liquid::create(float duration, const Size& gridSize, unsigned waves, flo
 
 void Liquid::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    grid_ = dynamic_cast<NodeGrid*>(target);
     update(0.0f);
 }
 
 void Liquid::update(float t) {
-    auto* grid = dynamic_cast<NodeGrid*>(target_);
-    if (!grid) return;
-    const int columns = std::max(1, int(gridSize_.width));
-    const int rows = std::max(1, int(gridSize_.height));
-    const Rect box = grid->getGridRect();
-    // x sways with the column, y with the row: one sine per column and per
-    // row, each column's a step further along the wave than the last.
-    const float phase = t * std::numbers::pi_v<float> * 2.0f * float(waves_);
-    sineSteps(phase, box.size.width * 0.01f / float(columns), amplitude_, std::size_t(columns) + 1, dx_);
-    sineSteps(phase, box.size.height * 0.01f / float(rows), amplitude_, std::size_t(rows) + 1, dy_);
-    grid->setGridWave(gridSize_, dx_, dy_);
+    if (!grid_) return;
+    // `waves` whole turns a run; only the turn's fraction matters to the sine,
+    // and a small phase keeps the device's sine as exact as ours.
+    const float turns = t * float(waves_);
+    const float phase = (turns - std::floor(turns)) * 2.0f * std::numbers::pi_v<float>;
+    grid_->setGridWave(gridSize_, GridWave{amplitude_, phase, kLiquidRadiansPerUnit});
 }
 
 void Liquid::stop() {
-    if (auto* grid = dynamic_cast<NodeGrid*>(target_)) grid->clearGrid();
+    if (grid_) grid_->clearGrid();
     ActionInterval::stop();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // A node whose drawn children can be warped by a grid effect: while an effect
 // is set, the children are drawn into a texture and that texture is drawn as
-// a mesh of W x H cells whose inner vertices the effect moves, each column
-// along x and each row along y.
-#include <vector>
-
+// a mesh of W x H cells whose inner vertices the device sways on a wave. The
+// texture keeps its picture while the children draw as before, so a frame
+// where only the wave moves draws nothing into it.
 #include "engine/action/Action.h"
+#include "engine/render/GridMesh.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
@@ -16,16 +16,18 @@ class NodeGrid : public Node {
 public:
     static NodeGrid* create();
 
-    // Starts warping with a grid of `gridSize` cells (columns x rows): the
-    // inner vertices of column i move `across[i]` design units along x, those
-    // of row j `up[j]` along y (columns + 1 and rows + 1 values, from the
-    // bottom left); the border vertices stay put. The mesh's fixed part is
-    // made here when the grid's size changes, not at its first draw.
-    void setGridWave(const Size& gridSize, const std::vector<float>& across, const std::vector<float>& up);
+    // Starts warping with a grid of `gridSize` cells (columns x rows) whose
+    // inner vertices sway on `wave`, distances measured from the bottom left
+    // of the captured box. The mesh is made here when the grid's size
+    // changes, not at its first draw. A new wave alone costs no new frame
+    // while the grid draws straight onto the screen.
+    void setGridWave(const Size& gridSize, const GridWave& wave);
     // Draws the children plainly again.
     void clearGrid();
     bool isGridActive() const { return active_; }
     const Size& getGridSize() const { return gridSize_; }
+    // The wave set last (none before the first).
+    GridWave getGridWave() const { return mesh_ ? mesh_->getWave() : GridWave{}; }
     // The box that is captured, in this node's space; by default the union of
     // the children's bounding boxes.
     void setGridRect(const Rect& rect) {
@@ -44,26 +46,22 @@ protected:
     ~NodeGrid() override;
     // The target sized for capturing `box` under `world` on `renderer`.
     RenderTexture& fitTarget(Renderer& renderer, const AffineTransform& world, const Rect& box);
-
-    // Colours, texture coordinates and indices of a grid of gridSize_.
-    void prepareMesh();
+    // The captured box: the grid rect, or the children's union while nothing below changed.
+    Rect currentBox();
+    // Whether the target still holds what the children would draw into it now.
+    bool pictureIsCurrent(const Renderer& renderer) const;
 
     Size gridSize_;
-    std::vector<float> across_, up_;
     bool active_ = false;
     Rect gridRect_;
     bool hasGridRect_ = false;
     RefPtr<RenderTexture> target_;
+    RefPtr<GridMesh> mesh_;
     CaptureRecord lastCapture_;
-    // The mesh of the last draw: colours, texture coordinates and indices
-    // are set when the grid's size changes, positions every frame.
-    Size meshSize_;
-    std::vector<Vertex> vertices_;
-    std::vector<uint16_t> indices_;
-    // Where each column's and each row's vertices lie this frame, on the
-    // border (plain) and inside (moved by the wave); a vertex is a column's
-    // term plus a row's.
-    std::vector<Vec2> columnPlain_, columnMoved_, rowPlain_, rowMoved_;
+    // The box as of content stamp boxStamp_; the content stamp the target's picture was drawn at.
+    Rect box_;
+    unsigned boxStamp_ = ~0u;
+    unsigned pictureStamp_ = ~0u;
 };
 
 // The liquid wave: inner vertices of a W x H grid sway on sine waves,
@@ -84,8 +82,7 @@ protected:
     Size gridSize_;
     unsigned waves_ = 0;
     float amplitude_ = 0.0f;
-    // Kept between frames so a running wave allocates nothing.
-    std::vector<float> dx_, dy_;
+    NodeGrid* grid_ = nullptr;  // the target, when it is a grid
 };
 
 }  // namespace engine

@@ -81,6 +81,28 @@ struct DrawState {
     bool operator==(const DrawState&) const = default;
 };
 
+// A sine wave a grid mesh sways on: an inner vertex x design units right of
+// and y up from the grid's bottom-left corner (as it lies unmoved) moves
+// amplitude * sin(phase + radiansPerUnit * x) along the grid's x axis and
+// amplitude * sin(phase + radiansPerUnit * y) along its y axis; the border stays put.
+struct GridWave {
+    float amplitude = 0.0f;
+    float phase = 0.0f;
+    float radiansPerUnit = 0.0f;
+    constexpr bool operator==(const GridWave&) const = default;
+};
+
+// Where a grid mesh lies on the target. The mesh's vertex positions hold
+// their column and row (i, j: 0..columns, 0..rows); unmoved, vertex (i, j)
+// lies at origin + xAxis * (i * cell.width) + yAxis * (j * cell.height),
+// target design units, the axes being what one grid unit spans on the target.
+struct GridPlacement {
+    int columns = 1, rows = 1;
+    Size cell;
+    Vec2 origin, xAxis, yAxis;
+    bool operator==(const GridPlacement&) const = default;
+};
+
 // uint16_t indices cap one draw's quads.
 constexpr std::size_t kMaxQuadsPerDraw = 16383;
 // The indices of kMaxQuadsPerDraw quads laid out as drawQuads() takes them, made once.
@@ -119,6 +141,11 @@ public:
     // each, bl, br, tl, tr (triangles 0 1 2 and 2 1 3), in one call. By
     // default as triangles with quadIndices(); a device may keep those indices.
     virtual void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount);
+    // Draws a grid mesh (see GridPlacement) in one call, each vertex placed
+    // and swayed by the device from `placement` and `wave`.
+    virtual void drawGridWave(const DrawState& state, const Vertex* mesh, std::size_t vertexCount,
+                              const uint16_t* indices, std::size_t indexCount, const GridPlacement& placement,
+                              const GridWave& wave) = 0;
     // Reads a pixel rectangle of the bound target as RGBA8, bottom row first,
     // into `rgba` (room for width x height x 4 bytes).
     virtual bool readPixels(const PixelRect& area, uint8_t* rgba) = 0;
@@ -143,6 +170,8 @@ public:
     void setViewport(const PixelRect&, const Rect&) override {}
     void clear(const Color4F&, bool, bool, const PixelRect*) override {}
     void drawTriangles(const DrawState&, const Vertex*, std::size_t, const uint16_t*, std::size_t) override {}
+    void drawGridWave(const DrawState&, const Vertex*, std::size_t, const uint16_t*, std::size_t, const GridPlacement&,
+                      const GridWave&) override {}
     bool readPixels(const PixelRect& area, uint8_t* rgba) override;
     void present() override {}
     // Textures alive on this device (leak checks in tests).

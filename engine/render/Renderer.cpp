@@ -214,6 +214,7 @@ void Renderer::beginFrame(const Size& designSize) {
     frameIndices_.clear();
     batchFirstVertex_ = batchFirstIndex_ = 0;
     frameDraws_.clear();
+    frameWaves_.clear();
     frameKeepable_ = true;
     keptValid_ = false;
     openFrame(designSize);
@@ -227,7 +228,10 @@ bool Renderer::repeatKeptFrame(const Size& designSize) {
     openFrame(designSize);
     for (const KeptDraw& draw : frameDraws_) {
         const Vertex* vertices = (draw.vertices ? draw.vertices : frameVertices_.data()) + draw.firstVertex;
-        if (draw.indexCount == 0) {
+        if (draw.wave != CaptureRecord::kNoWave) {
+            const KeptWave& kept = frameWaves_[draw.wave];
+            sendGridWave(draw.state, *kept.mesh, kept.placement, kept.mesh->getWave());
+        } else if (draw.indexCount == 0) {
             device_->drawQuads(draw.state, vertices, draw.vertexCount / 4);
         } else {
             device_->drawTriangles(draw.state, vertices, draw.vertexCount,
@@ -475,6 +479,41 @@ void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::si
     submit(texture, blend, vertices, vertexCount, indices, indexCount);
 }
 
+void Renderer::drawGridWave(Texture2D* texture, GridMesh& mesh, const GridPlacement& placement,
+                            const BlendFunc& blend) {
+    if (!texture) texture = getWhiteTexture();
+    // Nothing joins it: what is pending goes out first.
+    flushInOrder();
+    const DrawState state = currentState(*texture, blend);
+    mesh.setDrawnIntoTarget(targetDepth_ > 1);
+    if (CaptureRecord* record = top().recording) {
+        const Texture2D& sampled = texture->deviceSide();
+        CaptureRecord::Command command{state, &sampled, sampled.getRevision()};
+        command.wave = record->waves.size();
+        record->commands.push_back(command);
+        record->waves.push_back({&mesh, placement, mesh.getWave()});
+        return;
+    }
+    sendGridWave(state, mesh, placement, mesh.getWave());
+    countDraw(state);
+    if (keeping_ && targetDepth_ == 1) keepGridWave(state, texture, mesh, placement);
+    keepGridWaveInFrame(state, mesh, placement);
+}
+
+void Renderer::keepGridWaveInFrame(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement) {
+    if (!frameKeepable_) return;
+    KeptDraw kept{state};
+    kept.wave = frameWaves_.size();
+    frameDraws_.push_back(kept);
+    frameWaves_.push_back({&mesh, placement});
+}
+
+void Renderer::sendGridWave(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement,
+                            const GridWave& wave) {
+    device_->drawGridWave(state, mesh.getVertices().data(), mesh.getVertices().size(), mesh.getIndices().data(),
+                          mesh.getIndices().size(), placement, wave);
+}
+
 void Renderer::fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color) {
     if (color.a == 0) return;
     drawQuad(getWhiteTexture(), Quad::make(transform, rect, Rect(0, 0, 1, 1), premultiply(color)));
@@ -537,6 +576,19 @@ void Renderer::keepStencilOrder() {
     if (!inAnyOrder()) return;
     flush();
     sendAnyOrder();
+}
+
+void Renderer::flushInOrder() {
+    if (!inAnyOrder()) {
+        flush();
+        return;
+    }
+    flush();
+    // The groups go out, the last of them too, and the run goes on after.
+    const unsigned level = std::exchange(anyOrderLevel_, 0u);
+    sendAnyOrder();
+    flush();
+    anyOrderLevel_ = level;
 }
 
 void Renderer::beginAnyOrder() {
@@ -634,6 +686,7 @@ void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen
     into.draws.clear();
     into.vertices.clear();
     into.indices.clear();
+    into.waves.clear();
     into.kept = nodeToScreen;
     into.fromKept = nodeToScreen.inverse();
     into.clipsInside = false;
@@ -664,8 +717,7 @@ void Renderer::endKeeping() {
     keeping_ = nullptr;
 }
 
-void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
-                        const uint16_t* indices, std::size_t indexCount) {
+void Renderer::noteClipOfKeptDraw() {
     KeptDraws& kept = *keeping_;
     DrawState around;
     applyClip(around);
@@ -673,6 +725,21 @@ void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex
           around.stencil == kept.clipAround.stencil)) {
         kept.clipsInside = true;
     }
+}
+
+void Renderer::keepGridWave(const DrawState& state, Texture2D* texture, GridMesh& mesh, const GridPlacement& placement) {
+    noteClipOfKeptDraw();
+    KeptDraws& kept = *keeping_;
+    KeptDraws::Draw draw{state, texture};
+    draw.wave = kept.waves.size();
+    kept.draws.push_back(draw);
+    kept.waves.push_back({&mesh, placement});
+}
+
+void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
+                        const uint16_t* indices, std::size_t indexCount) {
+    noteClipOfKeptDraw();
+    KeptDraws& kept = *keeping_;
     kept.draws.push_back({state, texture, kept.vertices.size(), vertexCount, kept.indices.size(), indexCount});
     kept.vertices.insert(kept.vertices.end(), vertices, vertices + vertexCount);
     if (indexCount) kept.indices.insert(kept.indices.end(), indices, indices + indexCount);
@@ -682,6 +749,9 @@ void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex
 bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen) {
     if (kept.unusable || kept.rendererSerial != serial_ || !(kept.frameViewport == frameViewport_)) return false;
     const bool unmoved = nodeToScreen == kept.kept;
+    // A grid's picture was captured at the resolution it was shown at: scaled or turned, it is captured anew.
+    Vec2 shift;
+    if (!kept.waves.empty() && !isShiftOf(kept.kept, nodeToScreen, shift)) return false;
     DrawState around;
     applyClip(around);
     if (kept.clipsInside &&
@@ -701,6 +771,15 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
             state.stencil = around.stencil;
         }
         if (!unmoved) state.transform = move.concat(state.transform);
+        if (draw.wave != CaptureRecord::kNoWave) {
+            const KeptDraws::Wave& wave = kept.waves[draw.wave];
+            flush();
+            sendGridWave(state, *wave.mesh, wave.placement, wave.mesh->getWave());
+            countDraw(state);
+            if (keeping_) keepGridWave(state, draw.texture, *wave.mesh, wave.placement);
+            keepGridWaveInFrame(state, *wave.mesh, wave.placement);
+            continue;
+        }
         const Vertex* vertices = kept.vertices.data() + draw.firstVertex;
         const uint16_t* indices = draw.indexCount ? kept.indices.data() + draw.firstIndex : nullptr;
         // Unmoved, a small first or last one joins the draws around it as a walk's would.
@@ -853,6 +932,7 @@ Renderer::TargetState& Renderer::openTarget(RenderTexture& target) {
     // What a target shows may change with no node changing (its texels are drawn each frame).
     frameKeepable_ = false;
     frameDraws_.clear();
+    frameWaves_.clear();
     const DeviceTarget device = target.prepareTarget(*this);
     TargetState& state = openTargetState();
     state.target = device;
@@ -874,6 +954,7 @@ void CaptureRecord::clear() {
     commands.clear();
     vertices.clear();
     indices.clear();
+    waves.clear();
     target = nullptr;
     targetRevision = rendererSerial = 0;
 }
@@ -882,6 +963,10 @@ bool CaptureRecord::drawsTheSameAs(const CaptureRecord& other) const {
     return target == other.target && targetRevision == other.targetRevision && rendererSerial == other.rendererSerial &&
            clearColor == other.clearColor && commands == other.commands &&
            indices == other.indices && vertices.size() == other.vertices.size() &&
+           std::equal(waves.begin(), waves.end(), other.waves.begin(), other.waves.end(),
+                      [](const Wave& a, const Wave& b) {
+                          return a.mesh.get() == b.mesh.get() && a.placement == b.placement && a.wave == b.wave;
+                      }) &&
            std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), [](const Vertex& a, const Vertex& b) {
                return a.position == b.position && a.color == b.color && a.texCoord == b.texCoord;
            });
@@ -915,6 +1000,12 @@ bool Renderer::endCapture() {
         applyViewport(state);
         device_->clear(recording.clearColor, true, true, nullptr);
         for (const CaptureRecord::Command& command : recording.commands) {
+            if (command.wave != CaptureRecord::kNoWave) {
+                const CaptureRecord::Wave& wave = recording.waves[command.wave];
+                sendGridWave(command.state, *wave.mesh, wave.placement, wave.wave);
+                countDraw(command.state);
+                continue;
+            }
             device_->drawTriangles(command.state, recording.vertices.data() + command.firstVertex, command.vertexCount,
                                    recording.indices.data() + command.firstIndex, command.indexCount);
             countDraw(command.state);

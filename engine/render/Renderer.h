@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/GridMesh.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 
@@ -56,16 +57,25 @@ static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
 // What one capture into a render target drew, to tell whether the next one
 // would draw the same (Renderer::beginCapture). Kept by the capturing node.
 struct CaptureRecord {
+    static constexpr std::size_t kNoWave = std::size_t(-1);
     struct Command {
         DrawState state;
         const Texture2D* texture = nullptr;
         unsigned revision = 0;
         std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        // A grid wave's draw: its place in `waves`.
+        std::size_t wave = kNoWave;
         bool operator==(const Command&) const = default;
+    };
+    struct Wave {
+        RefPtr<GridMesh> mesh;
+        GridPlacement placement;
+        GridWave wave;
     };
     std::vector<Command> commands;
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
+    std::vector<Wave> waves;
     const Texture2D* target = nullptr;
     unsigned targetRevision = 0;
     unsigned rendererSerial = 0;
@@ -86,10 +96,18 @@ struct KeptDraws {
         // The texture sampled, prepared again when sent (its handle may change, pending texels go up).
         Texture2D* texture = nullptr;
         std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // indexCount 0: quads
+        // A grid wave's draw: its place in `waves`.
+        std::size_t wave = CaptureRecord::kNoWave;
+    };
+    // A grid mesh, sent again with the wave it holds then.
+    struct Wave {
+        RefPtr<GridMesh> mesh;
+        GridPlacement placement;
     };
     std::vector<Draw> draws;
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
+    std::vector<Wave> waves;
     // The node's transform to the screen when kept, and its inverse.
     AffineTransform kept, fromKept;
     // A scissor or stencil clip opened inside: its rectangle and stencil
@@ -165,6 +183,12 @@ public:
     void drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                        const uint16_t* indices, std::size_t indexCount,
                        const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+    // A grid mesh that the device places by `placement` and sways by the
+    // mesh's wave, in a call of its own. A kept frame sends the wave the mesh
+    // holds then: a new wave needs no new frame unless this draw went into a
+    // render target (see GridMesh::isDrawnIntoTarget).
+    void drawGridWave(Texture2D* texture, GridMesh& mesh, const GridPlacement& placement,
+                      const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
     // A filled rectangle in node space; `color` is straight (not premultiplied).
     void fillRect(const AffineTransform& transform, const Rect& rect, const Color4B& color);
     // Sends the pending batch to the device.
@@ -290,26 +314,44 @@ private:
     }
     // Sends any-order groups out before the stencil changes.
     void keepStencilOrder();
+    // Sends the pending batch and any-order groups to the device now, in order.
+    void flushInOrder();
     // Puts the pending batch into the any-order group of its state.
     void stashAnyOrder();
     // Sends the any-order groups out, first-seen first.
     void sendAnyOrder();
     // One draw sent to the device, as kept for repeating the frame; quads
-    // (indexCount 0) go with the device's quad indices.
+    // (indexCount 0) go with the device's quad indices, a grid wave by its
+    // place in frameWaves_.
     struct KeptDraw {
         DrawState state;
         std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
         // A kept subtree's store the draw comes from (null: the frame's store).
         const Vertex* vertices = nullptr;
         const uint16_t* indices = nullptr;
+        std::size_t wave = CaptureRecord::kNoWave;
+    };
+    // The mesh lives as long as the frame can be repeated: replacing or
+    // removing it is a visual change.
+    struct KeptWave {
+        const GridMesh* mesh = nullptr;
+        GridPlacement placement;
     };
     // Appends quads drawn in `state`, sampling `texture`, to the pending batch (flushing first when its state differs).
     void appendToBatch(const DrawState& state, Texture2D* texture, const Quad* quads, std::size_t count);
     // Copies a draw sent now into the subtree being kept.
     void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                   const uint16_t* indices, std::size_t indexCount);
+    // Notes a grid wave drawn now into the subtree being kept.
+    void keepGridWave(const DrawState& state, Texture2D* texture, GridMesh& mesh, const GridPlacement& placement);
+    // Whether the subtree being kept was drawn where the clip around it is the one it began in.
+    void noteClipOfKeptDraw();
     // The scissor and stencil of a draw now.
     void applyClip(DrawState& state) const;
+    void sendGridWave(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement,
+                      const GridWave& wave);
+    // Keeps a grid wave sent now for repeating the frame.
+    void keepGridWaveInFrame(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement);
     // What a frame is fitted to; a kept frame repeats only under the same.
     struct FrameGeometry {
         Size designSize;
@@ -388,6 +430,7 @@ private:
     // The screen's draws of this frame, and whether they are all it drew
     // (no render target used), so that it can be repeated.
     std::vector<KeptDraw> frameDraws_;
+    std::vector<KeptWave> frameWaves_;
     bool frameKeepable_ = false;
     // The last finished frame can be repeated, fitted as `keptGeometry_`, counted as `keptStats_`.
     bool keptValid_ = false;

@@ -31,6 +31,32 @@ void main() {
 }
 )";
 
+// Grid meshes: positions hold each vertex's column and row; the vertex is
+// placed on the target and, inside the border, swayed by the wave.
+const char* kGridWaveVertexShader = R"(
+attribute vec2 a_position;
+attribute vec4 a_color;
+attribute vec2 a_texCoord;
+uniform vec4 u_projection;
+uniform vec2 u_transform[3];
+uniform vec4 u_gridCells;
+uniform vec4 u_gridAxes;
+uniform vec2 u_gridOrigin;
+uniform vec3 u_wave;
+varying vec4 v_color;
+varying vec2 v_texCoord;
+void main() {
+    vec2 local = a_position * u_gridCells.zw;
+    vec2 inner = step(0.5, a_position) * step(a_position, u_gridCells.xy - 0.5);
+    local += inner.x * inner.y * u_wave.x * sin(u_wave.y + u_wave.z * local);
+    vec2 place = u_gridOrigin + u_gridAxes.xy * local.x + u_gridAxes.zw * local.y;
+    place = place.x * u_transform[0] + place.y * u_transform[1] + u_transform[2];
+    gl_Position = vec4(place * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
 // The fragment shader of one program: how its texture is sampled (every
 // texel premultiplied, coverage read as white times it) and whether
 // fragments at or below a threshold alpha are discarded (stencil masks).
@@ -118,9 +144,9 @@ GLRenderDevice::~GLRenderDevice() {
     surface_.reset();
 }
 
-bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverage) {
+bool GLRenderDevice::buildProgram(Program& program, bool gridWave, bool alphaTest, bool coverage) {
     program.built = true;
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint vs = compile(GL_VERTEX_SHADER, gridWave ? kGridWaveVertexShader : kVertexShader);
     const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentShader(alphaTest, coverage).c_str());
     if (!vs || !fs) return false;
     program.id = glCreateProgram();
@@ -146,6 +172,10 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverag
     program.transform = glGetUniformLocation(program.id, "u_transform");
     program.sampler = glGetUniformLocation(program.id, "u_texture");
     program.threshold = glGetUniformLocation(program.id, "u_threshold");
+    program.gridCells = glGetUniformLocation(program.id, "u_gridCells");
+    program.gridAxes = glGetUniformLocation(program.id, "u_gridAxes");
+    program.gridOrigin = glGetUniformLocation(program.id, "u_gridOrigin");
+    program.wave = glGetUniformLocation(program.id, "u_wave");
     glUseProgram(program.id);
     cache_.program = program.id;
     glUniform1i(program.sampler, 0);
@@ -155,7 +185,7 @@ bool GLRenderDevice::buildProgram(Program& program, bool alphaTest, bool coverag
 
 bool GLRenderDevice::init() {
     // The other programs are built when first drawn with: most frames need only this one.
-    if (!buildProgram(programs_[0], false, false)) return false;
+    if (!buildProgram(programs_[0], false, false, false)) return false;
     glGenBuffers(1, &vertices_.id);
     glGenBuffers(1, &meshIndices_.id);
     // Every quad draw uses these indices: made once, never streamed.
@@ -309,7 +339,7 @@ void GLRenderDevice::bindElementBuffer(unsigned buffer) {
     cache_.elementBuffer = buffer;
 }
 
-bool GLRenderDevice::applyState(const DrawState& state) {
+GLRenderDevice::Program* GLRenderDevice::applyState(const DrawState& state, bool gridWave) {
     const bool blend = !(state.blend == BlendFunc::DISABLE);
     setCapability(GL_BLEND, blend, cache_.blend);
     if (blend && !(state.blend == cache_.blendFunc)) {
@@ -336,9 +366,9 @@ bool GLRenderDevice::applyState(const DrawState& state) {
     if (s.op != StencilOp::Off) setStencilWriteMask(writesStencil ? 0xFF : 0x00);
     const bool alphaTest = writesStencil && s.alphaThreshold < 1.0f;
     const bool coverage = state.textureFormat == PixelFormat::Alpha8;
-    Program& program = programs_[(alphaTest ? 2 : 0) + (coverage ? 1 : 0)];
-    if (!program.built) buildProgram(program, alphaTest, coverage);
-    if (program.id == 0) return false;  // its build logged why
+    Program& program = programs_[(gridWave ? 4 : 0) + (alphaTest ? 2 : 0) + (coverage ? 1 : 0)];
+    if (!program.built) buildProgram(program, gridWave, alphaTest, coverage);
+    if (program.id == 0) return nullptr;  // its build logged why
     if (cache_.program != program.id) {
         glUseProgram(program.id);
         cache_.program = program.id;
@@ -353,7 +383,7 @@ bool GLRenderDevice::applyState(const DrawState& state) {
         program.thresholdSet = s.alphaThreshold;
     }
     bindTexture(state.texture);
-    return true;
+    return &program;
 }
 
 void GLRenderDevice::setTransform(Program& program, const AffineTransform& t) {
@@ -390,17 +420,32 @@ void GLRenderDevice::pointAttributesAt(std::size_t offset) {
 
 void GLRenderDevice::drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                                    const uint16_t* indices, std::size_t indexCount) {
-    if (!applyState(state)) return;
+    if (!applyState(state, false)) return;
     pointAttributesAt(streamIn(vertices_, GL_ARRAY_BUFFER, vertices, vertexCount * sizeof(Vertex)));
     const std::size_t first = streamIn(meshIndices_, GL_ELEMENT_ARRAY_BUFFER, indices, indexCount * sizeof(uint16_t));
     glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(first));
 }
 
 void GLRenderDevice::drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) {
-    if (quadCount == 0 || !applyState(state)) return;
+    if (quadCount == 0 || !applyState(state, false)) return;
     pointAttributesAt(streamIn(vertices_, GL_ARRAY_BUFFER, vertices, quadCount * 4 * sizeof(Vertex)));
     bindElementBuffer(quadIndexBuffer_);
     glDrawElements(GL_TRIANGLES, GLsizei(std::min(quadCount, kMaxQuadsPerDraw) * 6), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLRenderDevice::drawGridWave(const DrawState& state, const Vertex* mesh, std::size_t vertexCount,
+                                  const uint16_t* indices, std::size_t indexCount, const GridPlacement& placement,
+                                  const GridWave& wave) {
+    const Program* program = applyState(state, true);
+    if (!program) return;
+    glUniform4f(program->gridCells, float(placement.columns), float(placement.rows), placement.cell.width,
+                placement.cell.height);
+    glUniform4f(program->gridAxes, placement.xAxis.x, placement.xAxis.y, placement.yAxis.x, placement.yAxis.y);
+    glUniform2f(program->gridOrigin, placement.origin.x, placement.origin.y);
+    glUniform3f(program->wave, wave.amplitude, wave.phase, wave.radiansPerUnit);
+    pointAttributesAt(streamIn(vertices_, GL_ARRAY_BUFFER, mesh, vertexCount * sizeof(Vertex)));
+    const std::size_t first = streamIn(meshIndices_, GL_ELEMENT_ARRAY_BUFFER, indices, indexCount * sizeof(uint16_t));
+    glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(first));
 }
 
 bool GLRenderDevice::readPixels(const PixelRect& area, uint8_t* rgba) {

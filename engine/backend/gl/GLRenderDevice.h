@@ -1,6 +1,8 @@
 #pragma once
 // The render device on OpenGL ES 2.0: shader programs for RGBA and coverage
-// (Alpha8) textures, each plain or alpha tested for stencil masks; vertices
+// (Alpha8) textures, each plain or alpha tested for stencil masks, and the
+// same four again for grid meshes, whose vertices the program places and
+// sways on the draw's wave; vertices
 // and mesh indices streamed into one buffer each per frame, every draw at
 // its own offset; quads drawn with one index buffer made at start; GL state
 // cached so a draw sets only what differs from the last; textures and
@@ -44,6 +46,8 @@ public:
     void drawTriangles(const DrawState& state, const Vertex* vertices, std::size_t vertexCount,
                        const uint16_t* indices, std::size_t indexCount) override;
     void drawQuads(const DrawState& state, const Vertex* vertices, std::size_t quadCount) override;
+    void drawGridWave(const DrawState& state, const Vertex* mesh, std::size_t vertexCount, const uint16_t* indices,
+                      std::size_t indexCount, const GridPlacement& placement, const GridWave& wave) override;
     bool readPixels(const PixelRect& area, uint8_t* rgba) override;
     void present() override;
 
@@ -54,6 +58,8 @@ private:
         int sampler = -1;
         int threshold = -1;
         int transform = -1;
+        // Grid meshes' programs only.
+        int gridCells = -1, gridAxes = -1, gridOrigin = -1, wave = -1;
         bool built = false;  // tried, whether or not it linked
         // What its uniforms hold: the projection as of which viewport, the threshold, the draw's transform.
         unsigned projectionVersion = 0;
@@ -86,9 +92,10 @@ private:
 
     explicit GLRenderDevice(std::unique_ptr<GLSurface> surface);
     bool init();
-    bool buildProgram(Program& program, bool alphaTest, bool coverage);
-    // Sets up a draw; false when its program cannot be built.
-    bool applyState(const DrawState& state);
+    bool buildProgram(Program& program, bool gridWave, bool alphaTest, bool coverage);
+    // Sets up a draw (of a grid mesh or plain vertices); the program in use,
+    // or nullptr when it cannot be built.
+    Program* applyState(const DrawState& state, bool gridWave);
     void setScissor(bool enabled, const PixelRect& rect);
     void setTransform(Program& program, const AffineTransform& transform);
     void setColourWrites(bool on);
@@ -101,8 +108,8 @@ private:
     void pointAttributesAt(std::size_t offset);
 
     std::unique_ptr<GLSurface> surface_;
-    // By (alpha tested ? 2 : 0) + (coverage ? 1 : 0).
-    Program programs_[4];
+    // By (grid mesh ? 4 : 0) + (alpha tested ? 2 : 0) + (coverage ? 1 : 0).
+    Program programs_[8];
     StreamBuffer vertices_, meshIndices_;
     unsigned quadIndexBuffer_ = 0;
     float projection_[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
