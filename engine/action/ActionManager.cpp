@@ -34,6 +34,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         index_[target] = entry;
     }
     entry->actions.push_back(Slot{RefPtr<Action>(action), updating_ ? updateSerial_ : 0});
+    if (updating_) compactDue_ = true;
     action->startWithTarget(target);
 }
 
@@ -47,7 +48,7 @@ void ActionManager::removeAction(Action* action) {
         action->stop();
         break;
     }
-    if (!updating_) compact();
+    compactOrMarkDue();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -67,7 +68,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     removed.swap(entry->actions);
     for (auto& slot : removed)
         if (slot.action) slot.action->stop();
-    if (!updating_) compact();
+    compactOrMarkDue();
 }
 
 void ActionManager::removeAllActions() {
@@ -78,7 +79,7 @@ void ActionManager::removeAllActions() {
     }
     for (auto& slot : removed)
         if (slot.action) slot.action->stop();
-    if (!updating_) compact();
+    compactOrMarkDue();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -133,15 +134,26 @@ void ActionManager::update(float dt) {
             auto it = std::find_if(slots.begin(), slots.end(), [&](const Slot& s) { return s.action.get() == action.get(); });
             if (it != slots.end()) {
                 it->action.reset();
+                compactDue_ = true;
                 action->stop();
             }
         }
     }
     updating_ = false;
-    compact();
+    // Most frames neither end nor start an action: nothing to tidy.
+    if (compactDue_) compact();
+}
+
+void ActionManager::compactOrMarkDue() {
+    if (updating_) {
+        compactDue_ = true;
+    } else {
+        compact();
+    }
 }
 
 void ActionManager::compact() {
+    compactDue_ = false;
     for (auto& entry : entries_) {
         std::erase_if(entry->actions, [](const Slot& slot) { return !slot.action; });
         for (auto& slot : entry->actions) slot.addedInUpdate = 0;

@@ -48,11 +48,16 @@ private:
         bool paused = false;
     };
     Entry* find(const Node* target) const;
+    // Drops the slots and entries of actions gone, and forgets which update added the rest.
     void compact();
+    // compact() now, or at the end of the update in progress.
+    void compactOrMarkDue();
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> index_;
     bool updating_ = false;
+    // An action came or went during the update in progress.
+    bool compactDue_ = false;
     unsigned updateSerial_ = 0;
 };
 
