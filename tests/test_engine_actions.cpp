@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/HeadlessApp.h"
 #include "engine/app/Scheduler.h"
+#include "engine/base/PointerSet.h"
 #include "support/engine_probes.h"
 
 using namespace engine;
@@ -331,6 +334,30 @@ TEST_F(ActionTest, TimerCanUnscheduleItself) {
         this, 0.1f, Scheduler::kRepeatForever, 0, "self");
     app.step(1);
     EXPECT_EQ(calls, 1);
+}
+
+// The paused targets' set against std::set over a long seeded run of adds and
+// removes that crowd it (many addresses a table's width apart share a home slot).
+TEST(PointerSetTest, AgreesWithAnOrderedSetThroughAddsAndRemoves) {
+    PointerSet set;
+    std::set<const void*> reference;
+    std::vector<char> block(4096);
+    std::mt19937 random(7);
+    for (int step = 0; step < 20000; ++step) {
+        const void* p = block.data() + 64 * (random() % 64) + (random() % 2);
+        if (random() % 3 == 0) {
+            ASSERT_EQ(set.erase(p), reference.erase(p) == 1) << step;
+        } else {
+            ASSERT_EQ(set.insert(p), reference.insert(p).second) << step;
+        }
+        ASSERT_EQ(set.size(), reference.size());
+        for (const void* q : reference) ASSERT_TRUE(set.contains(q)) << step;
+    }
+    EXPECT_FALSE(set.insert(nullptr));
+    EXPECT_FALSE(set.contains(nullptr));
+    set.clear();
+    EXPECT_EQ(set.size(), 0u);
+    EXPECT_FALSE(set.contains(block.data()));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(void* target) const {
-    return pausedTargets_.count(target) != 0;
+    return pausedTargets_.contains(target);
 }
 
 void Scheduler::scheduleUpdate(std::function<void(float)> callback, void* target, int priority) {

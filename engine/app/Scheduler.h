@@ -5,9 +5,10 @@
 #include <climits>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "engine/base/PointerSet.h"
 
 namespace engine {
 
@@ -78,7 +79,7 @@ private:
     // What update() runs this frame (see there).
     std::vector<std::shared_ptr<Timer>> timersRunning_;
     std::vector<std::shared_ptr<Update>> updatesRunning_;
-    std::set<void*> pausedTargets_;
+    PointerSet pausedTargets_;
 };
 
 }  // namespace engine

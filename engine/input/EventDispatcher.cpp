@@ -67,6 +67,10 @@ void EventDispatcher::removeListener(TouchListener* listener) {
 }
 
 void EventDispatcher::removeListenersForTarget(Node* node) {
+    // Most nodes that go have none: the kept index says so without a look at every listener.
+    const ByNode key{node, 0, nullptr};
+    const auto first = std::lower_bound(byNode_.begin(), byNode_.end(), key, byNodeThenArrival<ByNode, ByNode>);
+    if (first == byNode_.end() || first->node != node) return;
     std::vector<RefPtr<TouchListener>> doomed;
     for (const auto& listener : listeners_)
         if (listener->node_ == node) doomed.push_back(listener);
