@@ -266,6 +266,11 @@ protected:
         inner_ = tiles(red_, 3, 3);
         inner_->setPosition(0, 100);
         group_->addChild(inner_);
+        // A window inside the group: its stencil clip moves with the group.
+        ClippingNode* window = ClippingNode::create(Sprite::create(red_));
+        window->setPosition(150, 50);
+        window->addChild(tiles(blue_, 3, 3));
+        group_->addChild(window);
         scene_->addChild(group_);
         // A list whose cells reach far below and above its view.
         list_ = ScrollView::create();

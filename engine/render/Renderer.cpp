@@ -689,7 +689,7 @@ void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen
     into.waves.clear();
     into.kept = nodeToScreen;
     into.fromKept = nodeToScreen.inverse();
-    into.clipsInside = false;
+    into.scissorInside = into.stencilInside = false;
     applyClip(into.clipAround);
     into.frameViewport = frameViewport_;
     into.rendererSerial = serial_;
@@ -717,18 +717,16 @@ void Renderer::endKeeping() {
     keeping_ = nullptr;
 }
 
-void Renderer::noteClipOfKeptDraw() {
+void Renderer::noteClipOfKeptDraw(const DrawState& state) {
     KeptDraws& kept = *keeping_;
-    DrawState around;
-    applyClip(around);
-    if (!(around.scissorEnabled == kept.clipAround.scissorEnabled && around.scissor == kept.clipAround.scissor &&
-          around.stencil == kept.clipAround.stencil)) {
-        kept.clipsInside = true;
+    if (!(state.scissorEnabled == kept.clipAround.scissorEnabled && state.scissor == kept.clipAround.scissor)) {
+        kept.scissorInside = true;
     }
+    if (!(state.stencil == kept.clipAround.stencil)) kept.stencilInside = true;
 }
 
 void Renderer::keepGridWave(const DrawState& state, Texture2D* texture, GridMesh& mesh, const GridPlacement& placement) {
-    noteClipOfKeptDraw();
+    noteClipOfKeptDraw(state);
     KeptDraws& kept = *keeping_;
     KeptDraws::Draw draw{state, texture};
     draw.wave = kept.waves.size();
@@ -738,7 +736,7 @@ void Renderer::keepGridWave(const DrawState& state, Texture2D* texture, GridMesh
 
 void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                         const uint16_t* indices, std::size_t indexCount) {
-    noteClipOfKeptDraw();
+    noteClipOfKeptDraw(state);
     KeptDraws& kept = *keeping_;
     kept.draws.push_back({state, texture, kept.vertices.size(), vertexCount, kept.indices.size(), indexCount});
     kept.vertices.insert(kept.vertices.end(), vertices, vertices + vertexCount);
@@ -754,22 +752,21 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     if (!kept.waves.empty() && !isShiftOf(kept.kept, nodeToScreen, shift)) return false;
     DrawState around;
     applyClip(around);
-    if (kept.clipsInside &&
-        (!unmoved || !(around.scissorEnabled == kept.clipAround.scissorEnabled &&
-                       around.scissor == kept.clipAround.scissor && around.stencil == kept.clipAround.stencil))) {
+    if (kept.scissorInside && (!unmoved || !(around.scissorEnabled == kept.clipAround.scissorEnabled &&
+                                             around.scissor == kept.clipAround.scissor))) {
         return false;
     }
+    if (kept.stencilInside && !(around.stencil == kept.clipAround.stencil)) return false;
     const AffineTransform move = unmoved ? AffineTransform::identity() : nodeToScreen.concat(kept.fromKept);
-    if (keeping_ && kept.clipsInside) keeping_->clipsInside = true;
     for (std::size_t k = 0; k < kept.draws.size(); ++k) {
         const KeptDraws::Draw& draw = kept.draws[k];
         DrawState state = draw.state;
         state.texture = draw.texture->prepare(*this);
-        if (!kept.clipsInside) {
+        if (!kept.scissorInside) {
             state.scissorEnabled = around.scissorEnabled;
             state.scissor = around.scissor;
-            state.stencil = around.stencil;
         }
+        if (!kept.stencilInside) state.stencil = around.stencil;
         if (!unmoved) state.transform = move.concat(state.transform);
         if (draw.wave != CaptureRecord::kNoWave) {
             const KeptDraws::Wave& wave = kept.waves[draw.wave];

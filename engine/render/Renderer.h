@@ -110,9 +110,11 @@ struct KeptDraws {
     std::vector<Wave> waves;
     // The node's transform to the screen when kept, and its inverse.
     AffineTransform kept, fromKept;
-    // A scissor or stencil clip opened inside: its rectangle and stencil
-    // values hold only for the same place and the same clip around it.
-    bool clipsInside = false;
+    // A scissor opened inside: its rectangle holds only for the same place
+    // and the same clip around it. A stencil clip opened inside: its values
+    // hold for the same stencil clip around it, wherever its mask moves with it.
+    bool scissorInside = false;
+    bool stencilInside = false;
     DrawState clipAround;
     PixelRect frameViewport;
     unsigned rendererSerial = 0;
@@ -232,6 +234,8 @@ public:
     bool isVisible(const Rect& area) const;
     // What can show now, in target design space (empty: nothing).
     const Rect& getVisibleArea() const { return top().visibleAreas.back(); }
+    // The whole design area of the current target.
+    const Rect& getTargetArea() const { return top().designArea; }
     // Stencil clipping, nestable: draws between beginStencilMask() and
     // beginStencilContent() shape the mask (texels with alpha above
     // `alphaThreshold` count; >= 1 means whole quads); draws up to
@@ -344,8 +348,8 @@ private:
                   const uint16_t* indices, std::size_t indexCount);
     // Notes a grid wave drawn now into the subtree being kept.
     void keepGridWave(const DrawState& state, Texture2D* texture, GridMesh& mesh, const GridPlacement& placement);
-    // Whether the subtree being kept was drawn where the clip around it is the one it began in.
-    void noteClipOfKeptDraw();
+    // Notes whether a draw kept now lies in a scissor or stencil clip opened inside the subtree being kept.
+    void noteClipOfKeptDraw(const DrawState& state);
     // The scissor and stencil of a draw now.
     void applyClip(DrawState& state) const;
     void sendGridWave(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement,

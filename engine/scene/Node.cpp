@@ -461,7 +461,7 @@ void Node::noteContentChange(Node* node) {
 }
 
 namespace {
-// A subtree kept whole may reach this many times past what can show; larger ones are walked.
+// A subtree kept whole may cover this many times the screen's area; larger ones are walked.
 constexpr float kMostKeptShareOfView = 16.0f;
 }  // namespace
 
@@ -502,7 +502,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
         if (kept_ && kept_->stamp == stamp) {
             if (renderer.drawKept(*kept_, transform)) return;
         } else if (standsStill) {
-            const Rect& view = renderer.getVisibleArea();
+            const Rect& view = renderer.getTargetArea();
             Rect bounds;
             if (subtreeBounds(transform, bounds) &&
                 bounds.size.width * bounds.size.height <= kMostKeptShareOfView * view.size.width * view.size.height) {
