@@ -2,7 +2,6 @@
 // the Java side, in which order, and what the stored counters do.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "engine/app/Director.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
+#include "support/platform_fixtures.h"
 
 namespace {
 
@@ -34,19 +34,9 @@ public:
 
 class FreshStore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("contrio_ads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        engine::KeyValueStore::openAt((dir / "store.db").string());
-    }
-    void TearDown() override {
-        engine::KeyValueStore::close();
-        std::filesystem::remove_all(dir);
-    }
-    std::filesystem::path dir;
+    void SetUp() override { engine::KeyValueStore::openAt(dir.path() + "store.db"); }
+    void TearDown() override { engine::KeyValueStore::close(); }
+    testsupport::ScopedTempDir dir;
 };
 
 struct ExpectedCall {

@@ -26,10 +26,9 @@ HeadlessApp::HeadlessApp(Size frameSize) {
     director->setRenderer(std::make_unique<Renderer>());
     audio_ = NullAudioBackend::install();
 
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + appIdentity().tag + "-test-XXXXXX";
-    if (char* made = mkdtemp(pattern.data())) {
-        writablePath_ = std::string(made) + "/";
+    const std::string made = makeTemporaryFolder(appIdentity().tag + "-test");
+    if (!made.empty()) {
+        writablePath_ = made + "/";
     } else {
         log("HeadlessApp: cannot make a temporary folder");
     }

@@ -6,9 +6,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "engine/base/AppIdentity.h"
@@ -103,6 +105,22 @@ bool syncFolder(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string makeTemporaryFolder(const std::string& prefix, const std::string& parent) {
+    std::error_code error;
+    fs::path base = parent.empty() ? fs::temp_directory_path(error) : fs::path(parent);
+    // A TMPDIR that names no folder means /tmp.
+    if (error) base = "/tmp";
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[17];
+        std::snprintf(name, sizeof name, "%08x%08x", entropy(), entropy());
+        const std::string folder = (base / (prefix + "-" + name)).string();
+        if (::mkdir(folder.c_str(), 0700) == 0) return folder;
+        if (errno != EEXIST) break;
+    }
+    return "";
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;

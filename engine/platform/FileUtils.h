@@ -15,6 +15,13 @@
 
 namespace engine {
 
+// Makes a new folder (mode 0700) named "<prefix>-" and sixteen random hex
+// digits in `parent`, or in the system's temporary folder when `parent` is
+// empty; its path without a trailing '/', or "" when none could be made.
+// (mkdtemp will not do: the web build's C library draws its names from the
+// millisecond clock alone, the same in every copy of a program run at once.)
+std::string makeTemporaryFolder(const std::string& prefix, const std::string& parent = "");
+
 class FileUtils {
 public:
     static FileUtils* getInstance();

@@ -333,9 +333,9 @@ struct KeyValueStore::Impl {
     bool copyRowsFromElsewhere(const std::string& path) {
         namespace fs = std::filesystem;
         std::error_code error;
-        std::string pattern = (fs::temp_directory_path(error) / "store-copy-XXXXXX").string();
-        if (!error && ::mkdtemp(pattern.data())) {
-            const fs::path copy = fs::path(pattern) / "store.db";
+        const std::string folder = makeTemporaryFolder("store-copy");
+        if (!folder.empty()) {
+            const fs::path copy = fs::path(folder) / "store.db";
             bool copied = fs::copy_file(path, copy, error);
             if (copied && fs::exists(path + "-wal", error)) {
                 copied = fs::copy_file(path + "-wal", copy.string() + "-wal", error);
@@ -345,7 +345,7 @@ struct KeyValueStore::Impl {
                               sqlite3_open_v2(copy.c_str(), &reader, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                               copyRowsFrom(reader);
             sqlite3_close_v2(reader);
-            fs::remove_all(pattern, error);
+            fs::remove_all(folder, error);
             if (read) return true;
         }
         sqlite3* reader = nullptr;

@@ -135,13 +135,9 @@ public:
         path_.clear();
     }
     bool make() {
-        // A TMPDIR that names no folder means /tmp, not a failed run.
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) base = "/tmp";
-        std::string pattern = (base / "contrio-script-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) return false;
-        path_ = pattern + "/";
+        const std::string made = engine::makeTemporaryFolder("contrio-script");
+        if (made.empty()) return false;
+        path_ = made + "/";
         return true;
     }
     const std::string& path() const { return path_; }

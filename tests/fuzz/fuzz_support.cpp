@@ -16,9 +16,8 @@ namespace fs = std::filesystem;
 const std::string& writableFolder() {
     static const std::string folder = [] {
         // Every input writes files: a memory file system keeps that cheap.
-        std::string pattern = (::access("/dev/shm", W_OK) == 0 ? std::string("/dev/shm") : fs::temp_directory_path().string()) +
-                              "/contrio-fuzz-XXXXXX";
-        std::string made = ::mkdtemp(pattern.data()) ? pattern + "/" : std::string("./contrio-fuzz/");
+        const std::string folder = engine::makeTemporaryFolder("contrio-fuzz", ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "");
+        const std::string made = folder.empty() ? std::string("./contrio-fuzz/") : folder + "/";
         engine::setLogSink([](engine::LogPriority, std::string_view, std::string_view) {});
         auto* files = engine::FileUtils::getInstance();
         files->setWritablePath(made + "writable/");

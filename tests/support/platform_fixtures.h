@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,9 +31,12 @@ inline std::string readFile(const std::filesystem::path& path) {
 // A fresh folder under the system temp dir, removed with everything in it.
 class ScopedTempDir {
 public:
-    ScopedTempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "contrio-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data()) ? pattern : "";
+    ScopedTempDir() : path_(engine::makeTemporaryFolder("contrio-test")) {
+        // Without its own folder a test would write under "/": stop it here.
+        if (path_.empty()) {
+            std::fprintf(stderr, "cannot make a temporary folder: %s\n", std::strerror(errno));
+            std::abort();
+        }
     }
     ~ScopedTempDir() {
         std::error_code ignored;

@@ -25,16 +25,7 @@ namespace {
 // stages and the player's store out of the check.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        // A TMPDIR that names no folder means /tmp, not a failed check.
-        std::error_code error;
-        std::filesystem::path base = std::filesystem::temp_directory_path(error);
-        if (error) base = "/tmp";
-        std::string pattern = (base / "contrio_check_XXXXXX").string();
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        if (mkdtemp(name.data())) path_ = name.data();
-    }
+    ScratchFolder() : path_(engine::makeTemporaryFolder("contrio_check")) {}
     ~ScratchFolder() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
