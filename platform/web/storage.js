@@ -149,7 +149,11 @@ Module.contrioStorage = {
         if (copy.damage) return setAside(local, key, name, copy.damage);
         newest = Math.max(newest, copy.generation);
         if (storage.loaded && copy.generation <= stored) return local.removeItem(key);
-        FS.writeFile(path(name), copy.bytes);
+        try {
+          FS.writeFile(path(name), copy.bytes);
+        } catch (error) {
+          return setAside(local, key, name, 'it cannot be written to the folder: ' + error);
+        }
         // A journal beside the file belongs to the older copy it came with.
         ['-journal', '-wal', '-shm'].forEach(function (suffix) {
           if (exists(path(name + suffix))) FS.unlink(path(name + suffix));
