@@ -11,7 +11,9 @@
 #include "Util/Const.h"
 #include "Util/GoogleAnalytics.h"
 #include "engine/app/Director.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/DrawStateKey.h"
 
 namespace {
 constexpr int kCharaFolders = 27;  // chara_1 .. chara_27; there is no chara_0
@@ -57,6 +59,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDepthTest(false);
     const engine::Size design = identity().designSize;
     director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
+    // Drivers that compile per draw state then do it on quiet frames, not mid-play.
+    const std::string drawStates = files->getStringFromFile(kDrawStatesFile);
+    if (drawStates.empty()) engine::log("%s is missing: draw states are built when first drawn", kDrawStatesFile);
+    director->warmUpDrawStates(engine::parseDrawStateList(drawStates));
 
     initialize();
     KeyboardControl::install();

@@ -9,13 +9,17 @@
 
 class AppDelegate : public engine::Application {
 public:
+    // The draw states the game's screens use (engine::DrawStateKey lines), built ahead while the title shows.
+    static constexpr const char* kDrawStatesFile = "draw_states.txt";
+
     AppDelegate() = default;
     ~AppDelegate() override = default;
 
     // RGBA 8-8-8-8, depth 24, stencil 8.
     engine::GLContextAttrs initGLContextAttrs() override;
     // The launch: search list, click preload, 60 fps 2D view at the design
-    // size, show-all, initialize(), then the first scene. Always true.
+    // size, show-all, the draw states to build ahead, initialize(), then the
+    // first scene. Always true.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop; music and effects carry on as they are.
     void applicationDidEnterBackground() override;

@@ -41,6 +41,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 
@@ -110,6 +111,8 @@ int playAndTime(const std::string& scriptPath) {
     director->setRenderer(std::move(renderer));
     AppDelegate app;
     if (!app.applicationDidFinishLaunching()) return 2;
+    Renderer& drawing = *director->getRenderer();
+    drawing.noteDrawStates(true);
 
     // Shots are left out: reading the frame back is no part of playing.
     InputScriptPlayer script(std::move(commands),
@@ -125,12 +128,18 @@ int playAndTime(const std::string& scriptPath) {
         script.beforeFrame(dt);
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = threadMilliseconds();
+        const std::size_t statesBefore = drawing.getDrawStatesMet().size();
+        const std::size_t warmedBefore = drawing.getWarmUpDrawn();
         director->mainLoop(float(dt));
         const double cpu = threadMilliseconds() - cpuStart;
+        // States first drawn by the frame's own draws, not by the warm-up.
+        const std::size_t newStates = drawing.getDrawStatesMet().size() - statesBefore -
+                                      (drawing.getWarmUpDrawn() - warmedBefore);
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         Scene* running = director->getRunningScene();
         const bool firstOfScene = running != shown && running != broughtIn;
-        std::printf("frame %.2f %.2f %d %s\n", cpu, ms, firstOfScene ? 1 : 0, sceneName(running).c_str());
+        std::printf("frame %.2f %.2f %d %zu %s\n", cpu, ms, firstOfScene ? 1 : 0, newStates,
+                    sceneName(running).c_str());
         shown = running;
         auto* transition = dynamic_cast<TransitionScene*>(running);
         broughtIn = transition ? transition->getInScene() : nullptr;
@@ -191,6 +200,8 @@ private:
 struct Frame {
     double cpu, wall;
     bool first;
+    // Draw states (DrawStateKey) its own draws used first, which the driver compiled on it.
+    int newStates;
     std::string scene;
 };
 
@@ -213,12 +224,14 @@ void printLongest(const std::vector<Frame>& frames, const char* clock, double Fr
     const double median = bench::median(steady);
     std::printf("  %-44s %8.2f %9s\n", (std::string(clock) + ": median frame (the floor)").c_str(), median, "1.0");
     if (longest) {
-        std::printf("  %-44s %8.2f %9.1f  %s; %d over %.0f ms\n", (std::string(clock) + ": longest frame, not a first").c_str(),
-                    longest->*ms, median > 0 ? longest->*ms / median : 0.0, longest->scene.c_str(), hitches, kHitchMs);
+        std::printf("  %-44s %8.2f %9.1f  %s (%d new draw states); %d over %.0f ms\n",
+                    (std::string(clock) + ": longest frame, not a first").c_str(), longest->*ms,
+                    median > 0 ? longest->*ms / median : 0.0, longest->scene.c_str(), longest->newStates, hitches, kHitchMs);
     }
     if (longestFirst) {
-        std::printf("  %-44s %8.2f %9.1f  %s; %d over %.0f ms\n", (std::string(clock) + ": longest first frame of a scene").c_str(),
-                    longestFirst->*ms, median > 0 ? longestFirst->*ms / median : 0.0, longestFirst->scene.c_str(),
+        std::printf("  %-44s %8.2f %9.1f  %s (%d new draw states); %d over %.0f ms\n",
+                    (std::string(clock) + ": longest first frame of a scene").c_str(), longestFirst->*ms,
+                    median > 0 ? longestFirst->*ms / median : 0.0, longestFirst->scene.c_str(), longestFirst->newStates,
                     slowFirsts, kFirstFrameMs);
     }
 }
@@ -242,7 +255,8 @@ void printFrameTimes(const std::string& self) {
         Frame frame{};
         int first = 0;
         char scene[400] = {};
-        if (std::sscanf(line, "frame %lf %lf %d %399s", &frame.cpu, &frame.wall, &first, scene) == 4) {
+        if (std::sscanf(line, "frame %lf %lf %d %d %399s", &frame.cpu, &frame.wall, &first, &frame.newStates, scene) ==
+            5) {
             frame.first = first != 0;
             frame.scene = scene;
             frames.push_back(frame);
@@ -268,7 +282,15 @@ void printFrameTimes(const std::string& self) {
         for (const Frame& frame : frames) count += frame.cpu > low && frame.cpu <= bounds[b];
         std::printf(" %s: %zu", names[b], count);
     }
-    std::printf("\n  %-44s %8s %9s  %s\n", "", "ms", "x median", "where");
+    int newStates = 0, framesWithNew = 0;
+    for (const Frame& frame : frames) {
+        if (&frame == &frames.front()) continue;
+        newStates += frame.newStates;
+        framesWithNew += frame.newStates > 0;
+    }
+    std::printf("\n  draw states first drawn after the first frame, not warmed up ahead: %d, on %d frames\n",
+                newStates, framesWithNew);
+    std::printf("  %-44s %8s %9s  %s\n", "", "ms", "x median", "where");
     printLongest(frames, "CPU", &Frame::cpu);
     printLongest(frames, "wall", &Frame::wall);
 }

@@ -160,6 +160,13 @@ void Director::resume() {
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     renderer_ = std::move(renderer);
+    // A new device has built nothing yet.
+    if (renderer_ && !drawStatesToWarm_.empty()) renderer_->warmUpDrawStates(drawStatesToWarm_);
+}
+
+void Director::warmUpDrawStates(std::vector<DrawStateKey> keys) {
+    drawStatesToWarm_ = std::move(keys);
+    if (renderer_) renderer_->warmUpDrawStates(drawStatesToWarm_);
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
@@ -261,6 +268,7 @@ void Director::purge() {
     scheduleActionManager();
     eventDispatcher_->removeAllListeners();
     renderer_.reset();
+    drawStatesToWarm_.clear();
 
     designSize_ = appIdentity().designSize;
     frameSize_ = appIdentity().designSize;

@@ -11,6 +11,7 @@
 #include "engine/base/Types.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
+#include "engine/render/DrawStateKey.h"
 
 namespace engine {
 
@@ -93,6 +94,9 @@ public:
     // The renderer frames are drawn with; without one frames are not drawn.
     void setRenderer(std::unique_ptr<Renderer> renderer);
     Renderer* getRenderer() const { return renderer_.get(); }
+    // The draw states the game uses, for the renderer, and any renderer set
+    // later, to have the driver build ahead (Renderer::warmUpDrawStates).
+    void warmUpDrawStates(std::vector<DrawStateKey> keys);
 
     // One frame of `dt` seconds: the main-thread queue, the queued touches,
     // the scheduler and actions (unless paused), the pending scene swap,
@@ -169,6 +173,7 @@ private:
     std::unique_ptr<EventDispatcher> eventDispatcher_;
     RefPtr<Node> overlay_;
     std::unique_ptr<Renderer> renderer_;
+    std::vector<DrawStateKey> drawStatesToWarm_;
     // What the last frame showed: the visual revision it was drawn at (0:
     // something changed while it was drawn), its scene and overlay.
     unsigned drawnRevision_ = 0;

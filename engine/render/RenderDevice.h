@@ -151,6 +151,9 @@ public:
     virtual bool readPixels(const PixelRect& area, uint8_t* rgba) = 0;
     // Shows the finished frame (swaps buffers); nothing for offscreen devices.
     virtual void present() = 0;
+    // Whether the driver builds pixel code for each new draw state
+    // (DrawStateKey) on the draw that first uses it, so drawing each ahead pays.
+    virtual bool buildsCodePerDrawState() const { return false; }
 };
 
 // The device of headless runs without GL: tracks texture sizes and counts nothing

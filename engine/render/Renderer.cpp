@@ -23,6 +23,9 @@ constexpr std::size_t kMaxBatchVertices = 65532;
 constexpr std::size_t kDirectMeshVertices = 256;
 // Opaque quads covering at least 1 / this of the target are drawn without blending.
 constexpr float kUnblendedShareOfTarget = 4.0f;
+// The side in pixels of what warm-up draws cover; its textures are this wide
+// (or one less where a side is no power of two).
+constexpr int kWarmSide = 4;
 
 uint8_t mulDiv255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
@@ -83,6 +86,7 @@ Renderer::Renderer(std::unique_ptr<RenderDevice> device) : device_(std::move(dev
 }
 
 Renderer::~Renderer() {
+    endWarmUp();
     if (white_) {
         white_->release();
         white_ = nullptr;
@@ -123,6 +127,7 @@ void Renderer::trimRecycled() {
 void Renderer::destroyRecycled(const Recycled& entry) {
     if (entry.target != 0) device_->destroyTarget(entry.target);
     device_->destroyTexture(entry.texture);
+    textureKinds_.erase(entry.texture);
 }
 
 void Renderer::setRecycleBudget(std::size_t bytes) {
@@ -134,7 +139,9 @@ DeviceTexture Renderer::acquireTexture(int width, int height, PixelFormat format
                                        const uint8_t* pixels) {
     Recycled kept;
     if (!takeRecycled(width, height, format, linearFilter, false, kept)) {
-        return device_->createTexture(width, height, format, pixels, linearFilter);
+        const DeviceTexture made = device_->createTexture(width, height, format, pixels, linearFilter);
+        textureKinds_[made] = TextureKind::of(width, height, format, linearFilter);
+        return made;
     }
     if (pixels) device_->updateTexture(kept.texture, format, 0, 0, width, height, pixels);
     return kept.texture;
@@ -151,6 +158,7 @@ Renderer::PooledTarget Renderer::acquireTarget(int width, int height) {
     if (takeRecycled(width, height, PixelFormat::RGBA8, true, true, kept)) return {kept.texture, kept.target};
     PooledTarget made;
     made.texture = device_->createTexture(width, height, PixelFormat::RGBA8, nullptr, true);
+    textureKinds_[made.texture] = TextureKind::of(width, height, PixelFormat::RGBA8, true);
     made.target = device_->createTarget(made.texture, width, height);
     return made;
 }
@@ -177,6 +185,8 @@ Texture2D* Renderer::getWhiteTexture() {
 }
 
 void Renderer::openFrame(const Size& designSize) {
+    // Before the frame's clears, which cover what it draws on the window.
+    if (warmUpNext_ < warmUp_.size() && framesShown_ > 0 && !lastFrameDrewTargets_) warmUpNext();
     stats_ = RenderStats{};
     stats_.glyphsRasterised = pendingGlyphs_;
     pendingGlyphs_ = 0;
@@ -256,6 +266,8 @@ void Renderer::endFrame() {
     }
     device_->present();
     inFrame_ = false;
+    ++framesShown_;
+    lastFrameDrewTargets_ = !frameKeepable_;
     if (frameKeepable_) {
         keptValid_ = true;
         keptGeometry_ = frameGeometry_;
@@ -351,6 +363,7 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
         !keeping_) {
         // A large mesh opening its batch (a grid showing its capture) goes to
         // the device from the caller's memory instead of being copied first.
+        note(state);
         device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
         countDraw(state);
         return;
@@ -538,6 +551,7 @@ void Renderer::flush() {
         dropBatch();
         return;
     }
+    note(batchState_);
     if (batchOfQuads_) {
         device_->drawQuads(batchState_, vertices, vertexCount / 4);
     } else {
@@ -1003,6 +1017,7 @@ bool Renderer::endCapture() {
                 countDraw(command.state);
                 continue;
             }
+            note(command.state);
             device_->drawTriangles(command.state, recording.vertices.data() + command.firstVertex, command.vertexCount,
                                    recording.indices.data() + command.firstIndex, command.indexCount);
             countDraw(command.state);
@@ -1028,6 +1043,95 @@ void Renderer::popTarget() {
     --targetDepth_;
     bindTarget(top().target);
     applyViewport(top());
+}
+
+// Driver code built ahead ----------------------------------------------------------
+
+void Renderer::noteDrawStates(bool on) {
+    notingAsked_ = on;
+    noting_ = notingAsked_ || warmUpNext_ < warmUp_.size();
+}
+
+const TextureKind* Renderer::kindOf(DeviceTexture texture) const {
+    const auto it = textureKinds_.find(texture);
+    return it == textureKinds_.end() ? nullptr : &it->second;
+}
+
+bool Renderer::isMet(const DrawStateKey& key) const { return std::find(met_.begin(), met_.end(), key) != met_.end(); }
+
+void Renderer::noteKey(const DrawStateKey& key) {
+    // Runs of draws mostly share their key.
+    if (lastNotedValid_ && key == lastNoted_) return;
+    lastNoted_ = key;
+    lastNotedValid_ = true;
+    if (!isMet(key)) met_.push_back(key);
+}
+
+void Renderer::warmUpDrawStates(std::vector<DrawStateKey> keys) {
+    endWarmUp();
+    if (!device_->buildsCodePerDrawState()) return;
+    warmUp_ = std::move(keys);
+    warmUpNext_ = 0;
+    noting_ = notingAsked_ || !warmUp_.empty();
+}
+
+std::size_t Renderer::getWarmUpLeft() const {
+    std::size_t left = 0;
+    for (std::size_t k = warmUpNext_; k < warmUp_.size(); ++k) left += !isMet(warmUp_[k]);
+    return left;
+}
+
+void Renderer::warmUpNext() {
+    while (warmUpNext_ < warmUp_.size() && isMet(warmUp_[warmUpNext_])) ++warmUpNext_;
+    if (warmUpNext_ == warmUp_.size()) {
+        endWarmUp();
+        return;
+    }
+    const DrawStateKey key = warmUp_[warmUpNext_++];
+    DrawState state;
+    state.textureFormat = key.texture.format;
+    state.blend = key.blend;
+    state.stencil = StencilState{key.stencil, 0, key.alphaTested ? 0.5f : 1.0f};
+    if (key.textured) {
+        const auto it = std::find_if(warmTextures_.begin(), warmTextures_.end(),
+                                     [&](const auto& entry) { return entry.first == key.texture; });
+        if (it != warmTextures_.end()) {
+            state.texture = it->second;
+        } else {
+            const int width = key.texture.powerOfTwoWide ? kWarmSide : kWarmSide - 1;
+            const int height = key.texture.powerOfTwoHigh ? kWarmSide : kWarmSide - 1;
+            // Clear texels under a clear colour: blended, the draw changes nothing.
+            const std::vector<uint8_t> clear(std::size_t(width) * height * bytesPerPixel(key.texture.format), 0);
+            state.texture = acquireTexture(width, height, key.texture.format, key.texture.linear, clear.data());
+            warmTextures_.emplace_back(key.texture, state.texture);
+        }
+    }
+    if (key.intoTarget && warmTarget_.target == 0) warmTarget_ = acquireTarget(kWarmSide, kWarmSide);
+    bindTarget(key.intoTarget ? warmTarget_.target : 0);
+    const float side = float(kWarmSide);
+    device_->setViewport(PixelRect{0, 0, kWarmSide, kWarmSide}, Rect(0, 0, side, side));
+    const Quad quad = Quad::make(AffineTransform::identity(), Rect(0, 0, side, side), Rect(0, 0, 1, 1), Color4B(0, 0, 0, 0));
+    note(state);
+    device_->drawQuads(state, &quad.bl, 1);
+    ++warmUpDrawn_;
+    if (getWarmUpLeft() == 0) endWarmUp();
+}
+
+void Renderer::endWarmUp() {
+    for (const auto& [kind, texture] : warmTextures_) {
+        device_->destroyTexture(texture);
+        textureKinds_.erase(texture);
+    }
+    warmTextures_.clear();
+    if (warmTarget_.target != 0) {
+        device_->destroyTarget(warmTarget_.target);
+        device_->destroyTexture(warmTarget_.texture);
+        textureKinds_.erase(warmTarget_.texture);
+        warmTarget_ = PooledTarget{};
+    }
+    warmUp_.clear();
+    warmUpNext_ = 0;
+    noting_ = notingAsked_;
 }
 
 }  // namespace engine

@@ -12,9 +12,11 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/render/DrawStateKey.h"
 #include "engine/render/GridMesh.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
@@ -288,6 +290,23 @@ public:
     void setRecycleBudget(std::size_t bytes);
     std::size_t getRecycledBytes() const { return recycledBytes_; }
 
+    // Driver code built ahead ----------------------------------------------------
+    // Draws each of `keys` not drawn yet, in order, where nobody sees it (a
+    // few pixels of the window before the frame's clear, or a tiny target),
+    // so the driver builds its code before a frame of the player's needs it:
+    // one a frame from the second frame on, and only on frames after one
+    // drawn without render targets (the heavy ones). Nothing on a device
+    // that builds no code per draw state.
+    void warmUpDrawStates(std::vector<DrawStateKey> keys);
+    // How many of those keys are neither drawn nor warmed yet.
+    std::size_t getWarmUpLeft() const;
+    // How many draws the warm-up has made.
+    std::size_t getWarmUpDrawn() const { return warmUpDrawn_; }
+    // Keeps the key of every draw the device is sent, first met first (it
+    // does so by itself while a warm-up is left).
+    void noteDrawStates(bool on);
+    const std::vector<DrawStateKey>& getDrawStatesMet() const { return met_; }
+
 private:
     // One stencil clip in progress on a target.
     struct StencilClip {
@@ -382,6 +401,16 @@ private:
     void dropBatch();
     // Counts a draw call sent to the device in this frame's statistics.
     void countDraw(const DrawState& state);
+    // Notes the key of a draw about to go to the device (see noteDrawStates).
+    void note(const DrawState& state) {
+        if (noting_) noteKey(DrawStateKey::of(state, kindOf(state.texture), boundTarget_ != 0));
+    }
+    void noteKey(const DrawStateKey& key);
+    bool isMet(const DrawStateKey& key) const;
+    const TextureKind* kindOf(DeviceTexture texture) const;
+    // Draws the next key of the warm-up not met yet; frees what it drew with once none is left.
+    void warmUpNext();
+    void endWarmUp();
     // The state of a draw of `texture` now, uploading the texture first when needed.
     DrawState currentState(Texture2D& texture, const BlendFunc& blend);
     // Whether quad `q`, covering `area` design units of an opaque texture, goes without blending.
@@ -472,6 +501,23 @@ private:
     // Deletes what is kept beyond the budget, oldest first.
     void trimRecycled();
     void destroyRecycled(const Recycled& entry);
+
+    // How each device texture made through this renderer samples.
+    std::unordered_map<DeviceTexture, TextureKind> textureKinds_;
+    bool notingAsked_ = false;
+    // Whether draws are noted now: asked for, or a warm-up is left.
+    bool noting_ = false;
+    std::vector<DrawStateKey> met_;
+    DrawStateKey lastNoted_;
+    bool lastNotedValid_ = false;
+    std::vector<DrawStateKey> warmUp_;
+    std::size_t warmUpNext_ = 0;
+    std::size_t warmUpDrawn_ = 0;
+    // Tiny textures of each kind the warm-up drew with, and its target.
+    std::vector<std::pair<TextureKind, DeviceTexture>> warmTextures_;
+    PooledTarget warmTarget_;
+    unsigned framesShown_ = 0;
+    bool lastFrameDrewTargets_ = false;
 
     Texture2D* white_ = nullptr;
     std::function<void(Image)> capture_;

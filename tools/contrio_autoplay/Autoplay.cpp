@@ -40,6 +40,8 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/JavaBridge.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/DrawStateKey.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/ui/ScrollView.h"
 
@@ -168,6 +170,7 @@ bool Autoplay::setUp() {
         }
         engine::Director::getInstance()->setRenderer(std::move(renderer));
     }
+    engine::Director::getInstance()->getRenderer()->noteDrawStates(true);
     driver_ = std::make_unique<Driver>(*app_);
     driver_->setAfterFrame([this] { measureListFrame(); });
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -899,6 +902,35 @@ void Autoplay::printTable(double wallSeconds) {
     for (const auto& [text, count] : warnings) std::printf("warning (%dx): %s\n", count, text.c_str());
 }
 
+void Autoplay::checkDrawStates() {
+    const engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+    if (!renderer) return;
+    const std::vector<engine::DrawStateKey>& met = renderer->getDrawStatesMet();
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options_.drawStates.empty()) {
+        std::string text =
+            "# The draw states the game's screens use, first met first: the GL device\n"
+            "# draws each ahead of time while the title shows, so the driver builds its\n"
+            "# code then rather than on a frame of play. Made by\n"
+            "#   contrio_autoplay --draw-states Resources/shaders/draw_states.txt\n"
+            "# and checked by every walk of the autoplay.\n";
+        for (const engine::DrawStateKey& key : met) text += engine::toText(key) + "\n";
+        if (!files->writeStringToFile(text, options_.drawStates)) {
+            walkFaults_.push_back("could not write the draw states to " + options_.drawStates);
+        }
+    }
+    // An asset folder without the list warms nothing up.
+    const std::string listed = files->getStringFromFile(AppDelegate::kDrawStatesFile);
+    if (listed.empty()) return;
+    const std::vector<engine::DrawStateKey> keys = engine::parseDrawStateList(listed);
+    for (const engine::DrawStateKey& key : met) {
+        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+        walkFaults_.push_back(std::string("a draw state the game does not warm up (add it to ") +
+                              AppDelegate::kDrawStatesFile + ", or remake it with --draw-states): " +
+                              engine::toText(key));
+    }
+}
+
 int Autoplay::run() {
     const auto started = std::chrono::steady_clock::now();
     if (!setUp()) return 2;
@@ -908,6 +940,7 @@ int Autoplay::run() {
         planRuns();
         walk();
         checkAnalytics(-1);
+        checkDrawStates();
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (!options_.checkOnly) printTable(wall);

@@ -30,6 +30,7 @@ struct Options {
     bool phases = false;     // print a line at every screen the walk reaches
     bool diskFull = false;   // writes are expected to fail: check they say so
     bool gl = false;         // draw on the GL device (in an offscreen window) instead of the null one
+    std::string drawStates;  // write the draw states the walk met here (the list the game warms up)
 };
 
 // One stage's figures for the table.
@@ -89,6 +90,9 @@ private:
     // the next stage by id is not unlocked); returns what storage holds.
     Progress checkStored(int stage, const Progress& expected, bool unlocksNext);
     void checkAnalytics(int stage);
+    // Faults for each draw state the walk met that the game's warm-up list
+    // leaves out; writes the states met where options_.drawStates says.
+    void checkDrawStates();
     void expectView(const char* screen);
     void expectEvent(int stage, const char* action, const std::string& label);
 

@@ -14,7 +14,7 @@ void usage() {
     std::fprintf(
         stderr,
         "usage: contrio_autoplay [--resources DIR] [--profile DIR [--journal FILE] [--check-only] [--disk-full]]\n"
-        "                        [--runs N] [--most-presents N] [--phases] [--gl]\n"
+        "                        [--runs N] [--most-presents N] [--phases] [--gl] [--draw-states FILE]\n"
         "  --resources   the asset folder whose stages are played (default: the source tree's Resources)\n"
         "  --profile     keep progress in DIR (writable folder and store) and go on from what it holds;\n"
         "                at start the stored progress is checked against the journal of what was written\n"
@@ -24,7 +24,8 @@ void usage() {
         "  --runs        stop after N runs\n"
         "  --most-presents  stop before a run that would win more than N presents\n"
         "  --phases      print a line at each screen reached (for the soak script)\n"
-        "  --gl          draw every frame on the GL ES device in an offscreen window (SDL_VIDEODRIVER=offscreen)\n");
+        "  --gl          draw every frame on the GL ES device in an offscreen window (SDL_VIDEODRIVER=offscreen)\n"
+        "  --draw-states write the draw states met, first met first, to FILE: the list the game warms up\n");
 }
 
 // A whole number of at least 0, or nothing.
@@ -47,6 +48,8 @@ int main(int argc, char** argv) {
             options.resources = argv[++i];
         } else if (arg == "--profile" && hasValue) {
             options.profile = argv[++i];
+        } else if (arg == "--draw-states" && hasValue) {
+            options.drawStates = argv[++i];
         } else if (arg == "--journal" && hasValue) {
             options.journal = argv[++i];
         } else if ((arg == "--runs" || arg == "--most-presents") && hasValue) {

@@ -50,6 +50,8 @@ public:
                       std::size_t indexCount, const GridPlacement& placement, const GridWave& wave) override;
     bool readPixels(const PixelRect& area, uint8_t* rgba) override;
     void present() override;
+    // GL drivers may compile a variant of a program per draw state (Mesa's software one does).
+    bool buildsCodePerDrawState() const override { return true; }
 
 private:
     struct Program {
