@@ -5,6 +5,18 @@
 
 namespace engine {
 
+namespace {
+
+// Drivers key their sampling code on whether each side of a texture is a
+// power of two, and targets come in any size (a grid's follows its content):
+// kept off powers of two, every target samples with the same code.
+int offPowersOfTwo(int pixels) {
+    while ((pixels & (pixels - 1)) == 0) ++pixels;
+    return pixels;
+}
+
+}  // namespace
+
 RenderTexture* RenderTexture::create(float width, float height, float pixelScale) {
     auto* node = new RenderTexture();
     return autoreleaseIfBuilt(node, node->initWithSize(width, height, pixelScale));
@@ -35,8 +47,8 @@ void RenderTexture::releaseTarget() {
 }
 
 void RenderTexture::resize(float width, float height, float pixelScale) {
-    const int pw = std::max(1, int(std::ceil(width * pixelScale)));
-    const int ph = std::max(1, int(std::ceil(height * pixelScale)));
+    const int pw = offPowersOfTwo(std::max(1, int(std::ceil(width * pixelScale))));
+    const int ph = offPowersOfTwo(std::max(1, int(std::ceil(height * pixelScale))));
     setContentSize(Size(width, height));
     pixelScale_ = pixelScale;
     if (texture_ && texture_->getPixelsWide() == pw && texture_->getPixelsHigh() == ph) return;

@@ -10,7 +10,8 @@ namespace engine {
 
 class RenderTexture : public Node {
 public:
-    // A target of width x height design units with `pixelScale` pixels per unit. Autoreleased.
+    // A target of width x height design units with `pixelScale` pixels per
+    // unit (a side that would be a power of two gets a pixel more). Autoreleased.
     static RenderTexture* create(float width, float height, float pixelScale = 1.0f);
 
     // Draws after this land in the texture (cleared to `clearColor` first when `clear`).

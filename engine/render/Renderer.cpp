@@ -800,6 +800,7 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
             continue;
         }
         flush();
+        note(state);
         if (draw.indexCount == 0) {
             device_->drawQuads(state, vertices, draw.vertexCount / 4);
         } else {
