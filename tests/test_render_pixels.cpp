@@ -374,6 +374,28 @@ TEST_F(RenderPixels, CrossFadeBlendsTheWholeScenesByProgress) {
     EXPECT_TRUE(test::near(at(test::drawFrame(), 320, 568), kBlue));
 }
 
+TEST_F(RenderPixels, CrossFadeRedrawsAScenePictureOnlyWhenTheSceneChanges) {
+    start();
+    if (IsSkipped()) return;
+    background(kRed);
+    ColorLayer* patch = ColorLayer::create(kWhite, 100, 100);
+    scene_->addChild(patch);
+    Scene* next = Scene::create();
+    next->addChild(ColorLayer::create(kBlue));
+    Director::getInstance()->replaceScene(TransitionCrossFade::create(1.0f, next));
+    const auto switches = [] { return Director::getInstance()->getRenderer()->getStats().framebufferSwitches; };
+    app_->stepFor(0.25f);
+    // A frame where both scenes stand still keeps their pictures: it binds no target...
+    test::drawFrame(0.0f);
+    EXPECT_EQ(switches(), 0u);
+    // ...and a change in one shows on the next frame.
+    patch->setColor(Color3B(0, 255, 0));
+    const Color4B changed = at(test::drawFrame(0.0f), 50, 50);
+    EXPECT_GT(switches(), 0u);
+    EXPECT_GT(changed.g, 150) << int(changed.r) << "," << int(changed.g) << "," << int(changed.b);
+    EXPECT_LT(changed.r, 100);
+}
+
 TEST_F(RenderPixels, ScrollViewClipsItsContentToTheView) {
     start();
     if (IsSkipped()) return;

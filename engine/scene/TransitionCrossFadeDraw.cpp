@@ -26,6 +26,15 @@ RenderTexture* sharedTarget(RenderTexture*& slot, const Size& size, float pixelS
     return slot;
 }
 
+// Draws `scene` into `target`, unless it draws just what the target holds
+// from the last frame (`last` records that): a scene standing still while
+// it fades costs no clear and no fill of a whole screen.
+void capture(Renderer& renderer, RenderTexture& target, CaptureRecord& last, Scene& scene) {
+    renderer.beginCapture(target, last);
+    scene.visit(renderer, AffineTransform::identity());
+    renderer.endCapture();
+}
+
 void drawCaptured(Renderer& renderer, RenderTexture& target, const AffineTransform& transform, float opacity) {
     const auto alpha = uint8_t(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255.0f));
     if (alpha == 0) return;
@@ -38,6 +47,7 @@ void drawCaptured(Renderer& renderer, RenderTexture& target, const AffineTransfo
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     static RenderTexture* outTarget = nullptr;
     static RenderTexture* inTarget = nullptr;
+    static CaptureRecord outDrawn, inDrawn;
     if (!isVisible()) return;
     const Size size = Director::getInstance()->getWinSize();
     const float pixelScale = renderer.getFrameScale();
@@ -45,17 +55,13 @@ void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& paren
 
     if (Scene* out = getOutScene()) {
         RenderTexture* target = sharedTarget(outTarget, size, pixelScale);
-        target->begin(renderer, true);
-        out->visit(renderer, AffineTransform::identity());
-        target->end(renderer);
+        capture(renderer, *target, outDrawn, *out);
         drawCaptured(renderer, *target, transform, 1.0f);
     }
     // At the very start the incoming scene does not show yet.
     if (std::lround(getProgress() * 255.0f) == 0) return;
     RenderTexture* target = sharedTarget(inTarget, size, pixelScale);
-    target->begin(renderer, true);
-    getInScene()->visit(renderer, AffineTransform::identity());
-    target->end(renderer);
+    capture(renderer, *target, inDrawn, *getInScene());
     drawCaptured(renderer, *target, transform, getProgress());
 }
 
