@@ -389,7 +389,7 @@ TEST_F(RenderPixels, CrossFadeRedrawsAScenePictureOnlyWhenTheSceneChanges) {
     test::drawFrame(0.0f);
     EXPECT_EQ(switches(), 0u);
     // ...and a change in one shows on the next frame.
-    patch->setColor(Color3B(0, 255, 0));
+    patch->setColor(Color3B{0, 255, 0});
     const Color4B changed = at(test::drawFrame(0.0f), 50, 50);
     EXPECT_GT(switches(), 0u);
     EXPECT_GT(changed.g, 150) << int(changed.r) << "," << int(changed.g) << "," << int(changed.b);
