@@ -24,8 +24,10 @@
 namespace engine {
 namespace {
 
-DrawStateKey key(TextureKind kind, BlendFunc blend, StencilOp stencil, bool alphaTested, bool intoTarget) {
+DrawStateKey key(TextureKind kind, BlendFunc blend, StencilOp stencil, bool alphaTested, bool intoTarget,
+                 bool gridWave = false) {
     DrawStateKey k;
+    k.gridWave = gridWave;
     k.texture = kind;
     k.blend = blend;
     k.stencil = stencil;
@@ -48,6 +50,7 @@ TEST(DrawStateKeyText, EveryKeyReadsBackFromItsLine) {
         key(kPage, BlendFunc{BlendFactor::DstColor, BlendFactor::OneMinusDstColor}, StencilOp::WriteDecrement, false,
             true),
         key(kPage, BlendFunc{BlendFactor::SrcAlpha, BlendFactor::Zero}, StencilOp::WriteDecrement, true, false),
+        key(kPicture, BlendFunc::ALPHA_PREMULTIPLIED, StencilOp::Off, false, true, true),
         untextured,
     };
     for (const DrawStateKey& k : keys) {
@@ -55,27 +58,30 @@ TEST(DrawStateKeyText, EveryKeyReadsBackFromItsLine) {
         ASSERT_TRUE(parseDrawStateKey(toText(k), back)) << toText(k);
         EXPECT_EQ(back, k) << toText(k);
     }
-    EXPECT_EQ(toText(keys[1]), "rgba8 linear npot npot; blend off; stencil test; target");
-    EXPECT_EQ(toText(keys[2]), "alpha8 nearest pot npot; blend one one; stencil increment tested; window");
+    EXPECT_EQ(toText(keys[1]), "rgba8 linear npot npot; blend off; stencil test; target; flat");
+    EXPECT_EQ(toText(keys[2]), "alpha8 nearest pot npot; blend one one; stencil increment tested; window; flat");
+    EXPECT_EQ(toText(keys[5]), "rgba8 linear npot npot; blend one one-minus-src-alpha; stencil off; target; grid wave");
 }
 
 TEST(DrawStateKeyText, AListKeepsItsKeysInOrderAndSkipsLinesThatNameNone) {
     const std::string text =
         "# a comment\n"
         "\n"
-        "rgba8 linear pot pot; blend one one-minus-src-alpha; stencil off; window\r\n"
-        "rgba8 linear pot; blend off; stencil off; window\n"                 // a side missing
-        "rgba8 linear pot pot; blend one zero; stencil off; window\n"        // blending off, said as factors
-        "rgba8 linear pot pot; blend off; stencil test tested; window\n"     // only a mask draw is tested
-        "rgba8 linear pot pot; blend off; stencil off; window; again\n"      // a part too many
-        "rgba8 cubic pot pot; blend off; stencil off; window\n"              // no such filter
-        "untextured; blend off; stencil decrement tested; target";
+        "rgba8 linear pot pot; blend one one-minus-src-alpha; stencil off; window; flat\r\n"
+        "rgba8 linear pot; blend off; stencil off; window; flat\n"              // a side missing
+        "rgba8 linear pot pot; blend one zero; stencil off; window; flat\n"     // blending off, said as factors
+        "rgba8 linear pot pot; blend off; stencil test tested; window; flat\n"  // only a mask draw is tested
+        "rgba8 linear pot pot; blend off; stencil off; window\n"                // no vertex program
+        "rgba8 linear pot pot; blend off; stencil off; window; flat; again\n"   // a part too many
+        "rgba8 cubic pot pot; blend off; stencil off; window; flat\n"           // no such filter
+        "untextured; blend off; stencil decrement tested; target; grid wave";
     const std::vector<DrawStateKey> keys = parseDrawStateList(text);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0], key(kPage, BlendFunc::ALPHA_PREMULTIPLIED, StencilOp::Off, false, false));
     EXPECT_FALSE(keys[1].textured);
     EXPECT_TRUE(keys[1].alphaTested);
     EXPECT_TRUE(keys[1].intoTarget);
+    EXPECT_TRUE(keys[1].gridWave);
 }
 
 TEST(DrawStateKeyOf, ADrawIsKeyedOnWhatMakesTheDriverCompile) {
@@ -94,17 +100,18 @@ TEST(DrawStateKeyOf, ADrawIsKeyedOnWhatMakesTheDriverCompile) {
     DrawState mask;
     mask.texture = 7;
     mask.stencil = StencilState{StencilOp::WriteIncrement, 3, 0.5f};
-    EXPECT_TRUE(DrawStateKey::of(mask, &kPage, false).alphaTested);
+    EXPECT_TRUE(DrawStateKey::of(mask, &kPage, false, false).alphaTested);
     DrawState content = mask;
     content.stencil.op = StencilOp::TestEqual;
-    EXPECT_FALSE(DrawStateKey::of(content, &kPage, false).alphaTested);
+    EXPECT_FALSE(DrawStateKey::of(content, &kPage, false, false).alphaTested);
     DrawState elsewhere = content;
     elsewhere.texture = 9;
     elsewhere.stencil.ref = 1;
     elsewhere.scissorEnabled = true;
     elsewhere.scissor = PixelRect{1, 2, 3, 4};
-    EXPECT_EQ(DrawStateKey::of(elsewhere, &kPage, false), DrawStateKey::of(content, &kPage, false));
-    EXPECT_FALSE(DrawStateKey::of(content, nullptr, true).textured);
+    EXPECT_EQ(DrawStateKey::of(elsewhere, &kPage, false, false), DrawStateKey::of(content, &kPage, false, false));
+    EXPECT_FALSE(DrawStateKey::of(content, nullptr, true, false).textured);
+    EXPECT_TRUE(DrawStateKey::of(content, &kPage, true, true).gridWave);
 }
 
 TEST(DrawStateKeyText, TheShippedListNamesEachStateOnce) {

@@ -114,7 +114,7 @@ TextureKind TextureKind::of(int width, int height, PixelFormat format, bool line
     return TextureKind{format, linear, isPowerOfTwo(width), isPowerOfTwo(height)};
 }
 
-DrawStateKey DrawStateKey::of(const DrawState& state, const TextureKind* kind, bool intoTarget) {
+DrawStateKey DrawStateKey::of(const DrawState& state, const TextureKind* kind, bool intoTarget, bool gridWave) {
     DrawStateKey key;
     key.textured = kind != nullptr;
     if (kind) key.texture = *kind;
@@ -123,6 +123,7 @@ DrawStateKey DrawStateKey::of(const DrawState& state, const TextureKind* kind, b
     const bool writes = key.stencil == StencilOp::WriteIncrement || key.stencil == StencilOp::WriteDecrement;
     key.alphaTested = writes && state.stencil.alphaThreshold < 1.0f;
     key.intoTarget = intoTarget;
+    key.gridWave = gridWave;
     return key;
 }
 
@@ -149,6 +150,7 @@ std::string toText(const DrawStateKey& key) {
     text += nameOf(key.stencil);
     if (key.alphaTested) text += " tested";
     text += key.intoTarget ? "; target" : "; window";
+    text += key.gridWave ? "; grid wave" : "; flat";
     return text;
 }
 
@@ -160,13 +162,15 @@ bool parseDrawStateKey(std::string_view line, DrawStateKey& key) {
         if (end == std::string_view::npos) break;
         line.remove_prefix(end + 2);
     }
-    if (parts.size() != 4) return false;
+    if (parts.size() != 5) return false;
     DrawStateKey parsed;
     if (!parseTexture(parts[0], parsed) || !parseBlend(parts[1], parsed.blend) || !parseStencil(parts[2], parsed)) {
         return false;
     }
     if (parts[3] != "window" && parts[3] != "target") return false;
     parsed.intoTarget = parts[3] == "target";
+    if (parts[4] != "flat" && parts[4] != "grid wave") return false;
+    parsed.gridWave = parts[4] == "grid wave";
     key = parsed;
     return true;
 }

@@ -35,13 +35,16 @@ struct DrawStateKey {
     bool alphaTested = false;
     // Into a render target (its own colour and stencil formats), not the window.
     bool intoTarget = false;
+    // A grid mesh placed and swayed by the device (RenderDevice::drawGridWave), not flat vertices.
+    bool gridWave = false;
     constexpr bool operator==(const DrawStateKey&) const = default;
 
     // The key of a draw of `state` sampling a texture of `kind` (null: none).
-    static DrawStateKey of(const DrawState& state, const TextureKind* kind, bool intoTarget);
+    static DrawStateKey of(const DrawState& state, const TextureKind* kind, bool intoTarget, bool gridWave);
 };
 
-// One line naming the key, e.g. "rgba8 linear pot npot; blend one one-minus-src-alpha; stencil off; window".
+// One line naming the key, e.g.
+// "rgba8 linear pot npot; blend one one-minus-src-alpha; stencil off; window; flat".
 std::string toText(const DrawStateKey& key);
 // The key a line of toText() names; false for any other line.
 bool parseDrawStateKey(std::string_view line, DrawStateKey& key);

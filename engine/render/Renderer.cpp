@@ -523,6 +523,7 @@ void Renderer::keepGridWaveInFrame(const DrawState& state, const GridMesh& mesh,
 
 void Renderer::sendGridWave(const DrawState& state, const GridMesh& mesh, const GridPlacement& placement,
                             const GridWave& wave) {
+    note(state, true);
     device_->drawGridWave(state, mesh.getVertices().data(), mesh.getVertices().size(), mesh.getIndices().data(),
                           mesh.getIndices().size(), placement, wave);
 }
@@ -1112,8 +1113,18 @@ void Renderer::warmUpNext() {
     const float side = float(kWarmSide);
     device_->setViewport(PixelRect{0, 0, kWarmSide, kWarmSide}, Rect(0, 0, side, side));
     const Quad quad = Quad::make(AffineTransform::identity(), Rect(0, 0, side, side), Rect(0, 0, 1, 1), Color4B(0, 0, 0, 0));
-    note(state);
-    device_->drawQuads(state, &quad.bl, 1);
+    note(state, key.gridWave);
+    if (key.gridWave) {
+        // One cell, its corners at their column and row as a grid mesh holds them.
+        const Vertex mesh[4] = {{{0, 0}, quad.bl.color, quad.bl.texCoord},
+                                {{1, 0}, quad.br.color, quad.br.texCoord},
+                                {{0, 1}, quad.tl.color, quad.tl.texCoord},
+                                {{1, 1}, quad.tr.color, quad.tr.texCoord}};
+        const GridPlacement cell{1, 1, Size(side, side), Vec2(0, 0), Vec2(1, 0), Vec2(0, 1)};
+        device_->drawGridWave(state, mesh, 4, quadIndices(), 6, cell, GridWave{});
+    } else {
+        device_->drawQuads(state, &quad.bl, 1);
+    }
     ++warmUpDrawn_;
     if (getWarmUpLeft() == 0) endWarmUp();
 }

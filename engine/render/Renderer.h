@@ -402,8 +402,8 @@ private:
     // Counts a draw call sent to the device in this frame's statistics.
     void countDraw(const DrawState& state);
     // Notes the key of a draw about to go to the device (see noteDrawStates).
-    void note(const DrawState& state) {
-        if (noting_) noteKey(DrawStateKey::of(state, kindOf(state.texture), boundTarget_ != 0));
+    void note(const DrawState& state, bool gridWave = false) {
+        if (noting_) noteKey(DrawStateKey::of(state, kindOf(state.texture), boundTarget_ != 0, gridWave));
     }
     void noteKey(const DrawStateKey& key);
     bool isMet(const DrawStateKey& key) const;
