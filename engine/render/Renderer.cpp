@@ -818,8 +818,7 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     return true;
 }
 
-PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const {
-    const Rect world = transform.applyToRect(rect);
+PixelRect Renderer::toTargetPixels(const TargetState& state, const Rect& world) const {
     const Rect& area = state.designArea;
     const float sx = float(state.viewport.width) / std::max(area.size.width, 1e-6f);
     const float sy = float(state.viewport.height) / std::max(area.size.height, 1e-6f);
@@ -832,10 +831,11 @@ PixelRect Renderer::toTargetPixels(const TargetState& state, const AffineTransfo
 
 void Renderer::pushScissor(const AffineTransform& transform, const Rect& rect) {
     TargetState& t = top();
-    PixelRect pixels = toTargetPixels(t, transform, rect);
+    const Rect world = transform.applyToRect(rect);
+    PixelRect pixels = toTargetPixels(t, world);
     if (!t.scissors.empty()) pixels = intersect(pixels, t.scissors.back());
     t.scissors.push_back(pixels);
-    pushVisibleArea(transform.applyToRect(rect));
+    pushVisibleArea(world);
 }
 
 void Renderer::popScissor() {

@@ -417,7 +417,8 @@ private:
     bool drawsUnblended(const Quad& q, float area) const;
     void bindTarget(DeviceTarget target);
     void applyViewport(const TargetState& state);
-    PixelRect toTargetPixels(const TargetState& state, const AffineTransform& transform, const Rect& rect) const;
+    // `world` (target design space) in the target's pixels.
+    PixelRect toTargetPixels(const TargetState& state, const Rect& world) const;
     // A cleared state on top of the target stack.
     TargetState& openTargetState();
     // After a flush, a state on top of the stack drawing into all of `target` (not bound yet).
