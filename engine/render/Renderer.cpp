@@ -761,6 +761,8 @@ void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex
 
 bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen) {
     if (kept.unusable || kept.rendererSerial != serial_ || !(kept.frameViewport == frameViewport_)) return false;
+    // Hidden nodes, say: nothing to send.
+    if (kept.draws.empty()) return true;
     const bool unmoved = nodeToScreen == kept.kept;
     // A grid's picture was captured at the resolution it was shown at: scaled or turned, it is captured anew.
     Vec2 shift;
