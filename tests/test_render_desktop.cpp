@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/backend/sdl/DesktopWindow.h"
+#include "support/platform_fixtures.h"
 
 namespace engine {
 namespace {
@@ -70,13 +71,12 @@ TEST(RenderDesktop, PicturesFolderFollowsTheUsersSetting) {
 }
 
 TEST(RenderDesktop, ScreenshotsAreNumberedWithoutOverwriting) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "contrio-shots-test";
-    std::filesystem::remove_all(folder);
+    const testsupport::ScopedTempDir dir;
+    const std::filesystem::path folder = dir.path() + "shots";
     std::filesystem::create_directories(folder);
     EXPECT_EQ(nextScreenshotPath(folder.string()), (folder / "contrio_001.png").string());
     std::ofstream(folder / "contrio_001.png") << "x";
     EXPECT_EQ(nextScreenshotPath(folder.string()), (folder / "contrio_002.png").string());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
