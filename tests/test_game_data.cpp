@@ -152,6 +152,7 @@ TEST_F(StageFile, MissingOrMistypedKeyGivesTheEmptyRecordAndNamesIt) {
 using StageFileDeathTest = StageFile;
 
 TEST_F(StageFileDeathTest, WrongShapeOfAShippedFileStopsNamingTheExpectation) {
+    testsupport::DeathTestFolders childFolders;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::string good = readFixture("game/stage.json");
     struct Case { std::string text; const char* expectation; };
@@ -412,6 +413,7 @@ TEST_F(PresentsCatalogue, UnreadableCatalogueGivesDefaults) {
 using PresentsCatalogueDeathTest = PresentsCatalogue;
 
 TEST_F(PresentsCatalogueDeathTest, DataOfWrongKindInTheShippedFileStops) {
+    testsupport::DeathTestFolders childFolders;
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     files_.dir().put("assets/presents.json", "{\"data\": \"none\"}");
     EXPECT_DEATH_IF_SUPPORTED(manager.getPresentData(0, ContrioGrade::S),

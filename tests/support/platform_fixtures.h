@@ -28,10 +28,13 @@ inline std::string readFile(const std::filesystem::path& path) {
     return content.str();
 }
 
+// While set, test folders are made inside the folder it names (see DeathTestFolders).
+inline constexpr const char* kTestFolderParentVariable = "CONTRIO_TEST_FOLDER_PARENT";
+
 // A fresh folder under the system temp dir, removed with everything in it.
 class ScopedTempDir {
 public:
-    ScopedTempDir() : path_(engine::makeTemporaryFolder("contrio-test")) {
+    ScopedTempDir() : path_(engine::makeTemporaryFolder("contrio-test", parentFolder())) {
         // Without its own folder a test would write under "/": stop it here.
         if (path_.empty()) {
             std::fprintf(stderr, "cannot make a temporary folder: %s\n", std::strerror(errno));
@@ -58,7 +61,25 @@ public:
     bool exists(const std::string& relative) const { return std::filesystem::exists(std::filesystem::path(path_) / relative); }
 
 private:
+    static std::string parentFolder() {
+        const char* parent = std::getenv(kTestFolderParentVariable);
+        return parent ? parent : "";
+    }
     std::string path_;
+};
+
+// A death test's child process runs the fixture again and dies before its
+// folders are removed. While one of these lives, the children make their
+// folders inside its own, which the parent removes.
+class DeathTestFolders {
+public:
+    DeathTestFolders() { setenv(kTestFolderParentVariable, folder_.path().c_str(), 1); }
+    ~DeathTestFolders() { unsetenv(kTestFolderParentVariable); }
+    DeathTestFolders(const DeathTestFolders&) = delete;
+    DeathTestFolders& operator=(const DeathTestFolders&) = delete;
+
+private:
+    ScopedTempDir folder_;
 };
 
 // Points FileUtils at a temporary writable folder (and, optionally, an asset
