@@ -19,8 +19,6 @@ unsigned g_nextSerial = 1;
 
 // uint16_t indices cap a batch.
 constexpr std::size_t kMaxBatchVertices = 65532;
-// Meshes of at least this many vertices that start a batch are drawn where they lie.
-constexpr std::size_t kDirectMeshVertices = 256;
 // Opaque quads covering at least 1 / this of the target are drawn without blending.
 constexpr float kUnblendedShareOfTarget = 4.0f;
 // The side in pixels of what warm-up draws cover; its textures are this wide
@@ -359,18 +357,9 @@ void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* 
     batchState_ = state;
     batchTexture_ = &texture->deviceSide();
     batchOfQuads_ = false;
-    if (batchEmpty() && vertexCount >= kDirectMeshVertices && !top().recording && !frameKeepable_ && !inAnyOrder() &&
-        !keeping_) {
-        // A large mesh opening its batch (a grid showing its capture) goes to
-        // the device from the caller's memory instead of being copied first.
-        note(state);
-        device_->drawTriangles(state, vertices, vertexCount, indices, indexCount);
-        countDraw(state);
-        return;
-    }
     const auto base = uint16_t(batchVertexCount());
     std::copy_n(vertices, vertexCount, addVertices(vertexCount));
-    // A mesh that opens its batch (every grid: each draws its own capture) keeps its numbering.
+    // A mesh that opens its batch keeps its numbering.
     if (base == 0) {
         frameIndices_.insert(frameIndices_.end(), indices, indices + indexCount);
         return;

@@ -183,7 +183,7 @@ public:
     void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
         drawQuads(texture, &quad, 1, blend);
     }
-    // Indexed triangles (meshes such as grid effects), batched like quads.
+    // Indexed triangles (meshes), batched like quads.
     void drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
                        const uint16_t* indices, std::size_t indexCount,
                        const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
