@@ -201,6 +201,45 @@ TEST_F(TouchTest, RemovedNodeListenersNeverFire) {
     EXPECT_EQ(events, "b+b-");
 }
 
+TEST_F(TouchTest, ANodeThatGoesTakesAllItsListenersAndNoOthers) {
+    listen("b", 0, false);
+    RefPtr<TouchListener> first(listen("f", 1, false));
+    // A second listener on the same node, held by the dispatcher alone; it
+    // alone keeps another node alive, whose own listener goes when it does.
+    auto* second = TouchListener::create();
+    second->onTouchBegan = [this](Touch*) {
+        events += "s+";
+        return true;
+    };
+    dispatcher().addListenerWithSceneGraphPriority(second, nodes["f"]);
+    RefPtr<Node> kept(Node::create());
+    RefPtr<TouchListener> keptListener(TouchListener::create());
+    keptListener->onTouchBegan = [this](Touch*) {
+        events += "k+";
+        return true;
+    };
+    dispatcher().addListenerWithSceneGraphPriority(keptListener.get(), kept.get());
+    second->onTouchEnded = [this, keeps = kept](Touch*) { events += "s-"; };
+    auto* fixed = TouchListener::create();
+    fixed->onTouchBegan = [this](Touch*) {
+        events += "p+";
+        return true;
+    };
+    dispatcher().addListenerWithFixedPriority(fixed, 1);
+
+    app.touch(TouchPhase::Began, {5, 5});
+    EXPECT_EQ(events, "f+s+b+p+");
+    events.clear();
+    // Mid-touch, both claimants go with their node; the second, let go, frees the node it kept.
+    kept.reset();
+    nodes["f"]->removeFromParent();
+    EXPECT_FALSE(first->isRegistered());
+    EXPECT_FALSE(keptListener->isRegistered());  // only its node's end unregisters it
+    app.touch(TouchPhase::Ended, {5, 5});
+    app.tap({5, 5});
+    EXPECT_EQ(events, "b-b+p+b-");
+}
+
 TEST_F(TouchTest, TouchInProgressIsCancelledWhenTheSceneChanges) {
     listen("held", 0);
     app.touch(TouchPhase::Began, {5, 5});

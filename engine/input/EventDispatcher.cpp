@@ -37,10 +37,10 @@ void EventDispatcher::addListenerWithSceneGraphPriority(TouchListener* listener,
     listener->fixedPriority_ = 0;
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
-    listeners_.emplace_back(listener);
     ++listenersRevision_;
-    const ByNode entry{node, listener->order_, listener};
-    byNode_.insert(std::upper_bound(byNode_.begin(), byNode_.end(), entry, byNodeThenArrival<ByNode, ByNode>), entry);
+    ByNode entry{node, listener->order_, RefPtr<TouchListener>(listener)};
+    const auto at = std::upper_bound(byNode_.begin(), byNode_.end(), entry, byNodeThenArrival<ByNode, ByNode>);
+    byNode_.insert(at, std::move(entry));
 }
 
 void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int priority) {
@@ -52,37 +52,61 @@ void EventDispatcher::addListenerWithFixedPriority(TouchListener* listener, int 
     listener->fixedPriority_ = priority;
     listener->registered_ = true;
     listener->order_ = nextOrder_++;
-    listeners_.emplace_back(listener);
+    fixedListeners_.emplace_back(listener);
+}
+
+std::pair<std::vector<EventDispatcher::ByNode>::iterator, std::vector<EventDispatcher::ByNode>::iterator>
+EventDispatcher::entriesOf(const Node* node) {
+    const ByNode key{node, 0, nullptr};
+    auto first = std::lower_bound(byNode_.begin(), byNode_.end(), key, byNodeThenArrival<ByNode, ByNode>);
+    auto last = first;
+    while (last != byNode_.end() && last->node == node) ++last;
+    return {first, last};
+}
+
+void EventDispatcher::dropUnregisteredClaimants() {
+    for (Claim& claim : claims_)
+        std::erase_if(claim.claimants, [](const RefPtr<TouchListener>& l) { return !l->registered_; });
 }
 
 void EventDispatcher::removeListener(TouchListener* listener) {
     if (!listener || !listener->registered_) return;
     listener->registered_ = false;
     ++listenersRevision_;
-    std::erase_if(byNode_, [&](const ByNode& entry) { return entry.listener == listener; });
-    for (Claim& claim : claims_)
-        std::erase_if(claim.claimants, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
-    // Last: this may release the listener.
-    std::erase_if(listeners_, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+    // Held until the lists are whole again: releasing it may free a node
+    // that leaves the dispatcher in turn.
+    RefPtr<TouchListener> held(listener);
+    if (listener->node_) {
+        const auto [first, last] = entriesOf(listener->node_);
+        byNode_.erase(std::find_if(first, last, [&](const ByNode& entry) { return entry.listener.get() == listener; }));
+    } else {
+        std::erase_if(fixedListeners_, [&](const RefPtr<TouchListener>& l) { return l.get() == listener; });
+    }
+    dropUnregisteredClaimants();
 }
 
 void EventDispatcher::removeListenersForTarget(Node* node) {
-    // Most nodes that go have none: the kept index says so without a look at every listener.
-    const ByNode key{node, 0, nullptr};
-    const auto first = std::lower_bound(byNode_.begin(), byNode_.end(), key, byNodeThenArrival<ByNode, ByNode>);
-    if (first == byNode_.end() || first->node != node) return;
-    std::vector<RefPtr<TouchListener>> doomed;
-    for (const auto& listener : listeners_)
-        if (listener->node_ == node) doomed.push_back(listener);
-    for (const auto& listener : doomed) removeListener(listener.get());
+    // Most nodes that go have none: the index says so at once.
+    const auto [first, last] = entriesOf(node);
+    if (first == last) return;
+    std::vector<RefPtr<TouchListener>> held;
+    for (auto entry = first; entry != last; ++entry) {
+        entry->listener->registered_ = false;
+        held.push_back(std::move(entry->listener));
+    }
+    byNode_.erase(first, last);
+    ++listenersRevision_;
+    dropUnregisteredClaimants();
 }
 
 void EventDispatcher::removeAllListeners() {
-    auto all = std::move(listeners_);
-    listeners_.clear();
+    auto fixed = std::move(fixedListeners_);
+    fixedListeners_.clear();
+    auto byNode = std::move(byNode_);
     byNode_.clear();
     ++listenersRevision_;
-    for (auto& listener : all) listener->registered_ = false;
+    for (auto& listener : fixed) listener->registered_ = false;
+    for (auto& entry : byNode) entry.listener->registered_ = false;
     for (Claim& claim : claims_) claim.end();
 }
 
@@ -210,7 +234,7 @@ void EventDispatcher::orderSceneListeners() {
     for (const Placed& placed : placed_) {
         const Node* node = byNode_[placed.firstEntry].node;
         for (std::size_t e = placed.firstEntry; e < byNode_.size() && byNode_[e].node == node; ++e) {
-            sceneOrder_.push_back(byNode_[e].listener);
+            sceneOrder_.push_back(byNode_[e].listener.get());
             byNode_[e].listener->placedIn_ = orderStamp_;
         }
     }
@@ -220,8 +244,7 @@ void EventDispatcher::orderListeners() {
     // Buffers kept between touches: ordering allocates nothing once warm.
     inOrder_.clear();
     fixed_.clear();
-    for (const auto& listener : listeners_)
-        if (!listener->node_) fixed_.push_back(listener.get());
+    for (const auto& listener : fixedListeners_) fixed_.push_back(listener.get());
     std::sort(fixed_.begin(), fixed_.end(), [](const TouchListener* a, const TouchListener* b) {
         if (a->fixedPriority_ != b->fixedPriority_) return a->fixedPriority_ < b->fixedPriority_;
         return a->order_ < b->order_;

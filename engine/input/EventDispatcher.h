@@ -103,11 +103,12 @@ private:
         void end();
     };
     // Scene-graph listeners by node, then arrival: kept so as they come and go,
-    // so a touch finds a node's listeners without sorting anything.
+    // so a touch finds a node's listeners without sorting anything, and a
+    // node that goes drops its own without a look at every other listener.
     struct ByNode {
         const Node* node;
         unsigned order;
-        TouchListener* listener;
+        RefPtr<TouchListener> listener;
     };
 
     Claim* findClaim(int touchId);
@@ -126,7 +127,8 @@ private:
     // The kept list claimants are delivered from, lent to one walk at a time.
     std::vector<RefPtr<TouchListener>> borrowDeliveryList();
 
-    std::vector<RefPtr<TouchListener>> listeners_;
+    // The fixed-priority listeners; the scene-graph ones are held by byNode_.
+    std::vector<RefPtr<TouchListener>> fixedListeners_;
     std::vector<Claim> claims_;
     unsigned nextOrder_ = 0;
     Scene* scene_ = nullptr;
@@ -135,6 +137,10 @@ private:
     std::vector<RefPtr<TouchListener>> delivering_;
     std::vector<RefPtr<TouchListener>> losers_;
     std::vector<ByNode> byNode_;
+    // The run of byNode_ entries of `node` (empty when it has none).
+    std::pair<std::vector<ByNode>::iterator, std::vector<ByNode>::iterator> entriesOf(const Node* node);
+    // Drops the claims' hold on listeners no longer registered.
+    void dropUnregisteredClaimants();
     std::vector<TouchListener*> fixed_;
     // A listener node in the scene: its line of ancestors (in lines_, the scene first) and its run in byNode_.
     struct Placed {

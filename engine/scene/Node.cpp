@@ -67,6 +67,15 @@ private:
     std::size_t base_, end_;
 };
 
+// Calls `notify` on each child, held; most nodes are leaves, and a leaf
+// holds nothing.
+template <class Notify>
+void forEachHeldChild(const std::vector<Node*>& children, Notify notify) {
+    if (children.empty()) return;
+    HeldChildren held(children);
+    for (std::size_t i = 0; i < held.size(); ++i) notify(*held[i]);
+}
+
 }  // namespace
 
 Node::Node() = default;
@@ -373,30 +382,28 @@ void Node::onEnter() {
     Director* director = Director::getInstance();
     director->getActionManager()->resumeTarget(this);
     director->getScheduler()->resumeTarget(this);
-    HeldChildren held(children_);
-    for (std::size_t i = 0; i < held.size(); ++i)
-        if (Node* child = held[i]; child->parent_ == this && !child->running_) child->onEnter();
+    forEachHeldChild(children_, [this](Node& child) {
+        if (child.parent_ == this && !child.running_) child.onEnter();
+    });
 }
 
 void Node::onEnterTransitionDidFinish() {
     transitionFinished_ = true;
-    HeldChildren held(children_);
-    for (std::size_t i = 0; i < held.size(); ++i)
-        if (Node* child = held[i]; child->parent_ == this) child->onEnterTransitionDidFinish();
+    forEachHeldChild(children_, [this](Node& child) {
+        if (child.parent_ == this) child.onEnterTransitionDidFinish();
+    });
 }
 
 void Node::onExitTransitionDidStart() {
-    HeldChildren held(children_);
-    for (std::size_t i = 0; i < held.size(); ++i)
-        if (Node* child = held[i]; child->parent_ == this) child->onExitTransitionDidStart();
+    forEachHeldChild(children_, [this](Node& child) {
+        if (child.parent_ == this) child.onExitTransitionDidStart();
+    });
 }
 
 void Node::onExit() {
-    {
-        HeldChildren held(children_);
-        for (std::size_t i = 0; i < held.size(); ++i)
-            if (Node* child = held[i]; child->parent_ == this && child->running_) child->onExit();
-    }
+    forEachHeldChild(children_, [this](Node& child) {
+        if (child.parent_ == this && child.running_) child.onExit();
+    });
     running_ = false;
     transitionFinished_ = false;
     Director* director = Director::getInstance();
@@ -407,8 +414,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    HeldChildren held(children_);
-    for (std::size_t i = 0; i < held.size(); ++i) held[i]->cleanup();
+    forEachHeldChild(children_, [](Node& child) { child.cleanup(); });
 }
 
 // Actions ---------------------------------------------------------------------------
