@@ -104,11 +104,11 @@ void Director::replaceScene(Scene* scene) {
 }
 
 bool Director::isInTransition() const {
-    return dynamic_cast<TransitionScene*>(runningScene_.get()) || dynamic_cast<TransitionScene*>(nextScene_.get());
+    return (runningScene_ && runningScene_->asTransition()) || (nextScene_ && nextScene_->asTransition());
 }
 
 void Director::swapScene() {
-    if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_.get())) {
+    if (auto* transition = runningScene_ ? runningScene_->asTransition() : nullptr) {
         // A running transition hands over only when it has finished; a scene
         // asked for meanwhile waits for the next frame.
         if (!transition->isFinished()) return;
@@ -129,7 +129,7 @@ void Director::swapScene() {
     noteVisualChange();
     // Touches in progress belong to the screen that goes away.
     eventDispatcher_->cancelAllTouches();
-    if (auto* transition = dynamic_cast<TransitionScene*>(next.get())) {
+    if (auto* transition = next->asTransition()) {
         transition->setOutScene(runningScene_.get());
         runningScene_ = next;
         eventDispatcher_->setScene(next.get());

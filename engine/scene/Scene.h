@@ -6,12 +6,17 @@
 namespace engine {
 
 // The root of a screen. Its content size is the visible size.
+class TransitionScene;
+
 class Scene : public Node {
 public:
     static Scene* create();
     // A scene holding `layer`; nullptr when `layer` is null (its build failed).
     static Scene* createWith(Node* layer);
     bool init() override;
+    // This scene as a transition, else nullptr: the director asks every frame,
+    // and a cast that fails walks the class tree.
+    virtual TransitionScene* asTransition() { return nullptr; }
 
 protected:
     Scene() = default;

@@ -27,6 +27,7 @@ public:
     // Asks the director to make the incoming scene the running one.
     void finish();
     bool isFinished() const { return finished_; }
+    TransitionScene* asTransition() override { return this; }
 
     // Draws the outgoing scene, then the incoming one on top.
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
