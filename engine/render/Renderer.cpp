@@ -17,8 +17,6 @@ namespace {
 Renderer* g_current = nullptr;
 unsigned g_nextSerial = 1;
 
-// uint16_t indices cap a batch.
-constexpr std::size_t kMaxBatchVertices = 65532;
 // Opaque quads covering at least 1 / this of the target are drawn without blending.
 constexpr float kUnblendedShareOfTarget = 4.0f;
 // The side in pixels of what warm-up draws cover; its textures are this wide
@@ -219,8 +217,7 @@ void Renderer::beginFrame(const Size& designSize) {
     anyOrderUsed_ = 0;
     anyOrderLevel_ = 0;
     frameVertexCount_ = 0;
-    frameIndices_.clear();
-    batchFirstVertex_ = batchFirstIndex_ = 0;
+    batchFirstVertex_ = 0;
     frameDraws_.clear();
     frameWaves_.clear();
     frameKeepable_ = true;
@@ -239,12 +236,8 @@ bool Renderer::repeatKeptFrame(const Size& designSize) {
         if (draw.wave != CaptureRecord::kNoWave) {
             const KeptWave& kept = frameWaves_[draw.wave];
             sendGridWave(draw.state, *kept.mesh, kept.placement, kept.mesh->getWave());
-        } else if (draw.indexCount == 0) {
-            device_->drawQuads(draw.state, vertices, draw.vertexCount / 4);
         } else {
-            device_->drawTriangles(draw.state, vertices, draw.vertexCount,
-                                   (draw.indices ? draw.indices : frameIndices_.data()) + draw.firstIndex,
-                                   draw.indexCount);
+            device_->drawQuads(draw.state, vertices, draw.vertexCount / 4);
         }
     }
     const unsigned glyphs = stats_.glyphsRasterised;
@@ -344,32 +337,6 @@ void Renderer::applyClip(DrawState& state) const {
     }
 }
 
-void Renderer::submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
-                      const uint16_t* indices, std::size_t indexCount) {
-    if (vertexCount == 0 || indexCount == 0) return;
-    if (vertexCount > kMaxBatchVertices) {
-        log("renderer: mesh of %zu vertices is too large, skipped", vertexCount);
-        return;
-    }
-    if (!texture) texture = getWhiteTexture();
-    const DrawState state = currentState(*texture, blend);
-    if (!(state == batchState_) || batchOfQuads_ || batchVertexCount() + vertexCount > kMaxBatchVertices) flush();
-    batchState_ = state;
-    batchTexture_ = &texture->deviceSide();
-    batchOfQuads_ = false;
-    const auto base = uint16_t(batchVertexCount());
-    std::copy_n(vertices, vertexCount, addVertices(vertexCount));
-    // A mesh that opens its batch keeps its numbering.
-    if (base == 0) {
-        frameIndices_.insert(frameIndices_.end(), indices, indices + indexCount);
-        return;
-    }
-    const std::size_t first = frameIndices_.size();
-    frameIndices_.resize(first + indexCount);
-    uint16_t* out = frameIndices_.data() + first;
-    for (std::size_t i = 0; i < indexCount; ++i) out[i] = uint16_t(base + indices[i]);
-}
-
 bool Renderer::drawsUnblended(const Quad& q, float area) const {
     // Opaque texels under an opaque colour cover what is below exactly as
     // blending would; only large quads are worth the batch they break.
@@ -459,10 +426,11 @@ void Renderer::appendQuads(Texture2D& texture, const BlendFunc& blend, const Qua
 }
 
 void Renderer::appendToBatch(const DrawState& state, Texture2D* texture, const Quad* quads, std::size_t count) {
-    if (!(state == batchState_) || !batchOfQuads_) flush();
-    batchState_ = state;
+    if (!(state == batchState_)) {
+        flush();
+        batchState_ = state;
+    }
     batchTexture_ = texture;
-    batchOfQuads_ = true;
     while (count > 0) {
         const std::size_t room = kMaxQuadsPerDraw - batchVertexCount() / 4;
         if (room == 0) {
@@ -474,11 +442,6 @@ void Renderer::appendToBatch(const DrawState& state, Texture2D* texture, const Q
         quads += now;
         count -= now;
     }
-}
-
-void Renderer::drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
-                             const uint16_t* indices, std::size_t indexCount, const BlendFunc& blend) {
-    submit(texture, blend, vertices, vertexCount, indices, indexCount);
 }
 
 void Renderer::drawGridWave(Texture2D* texture, GridMesh& mesh, const GridPlacement& placement,
@@ -529,51 +492,33 @@ void Renderer::flush() {
         return;
     }
     const std::size_t vertexCount = batchVertexCount();
-    const std::size_t indexCount = batchOfQuads_ ? 0 : frameIndices_.size() - batchFirstIndex_;
     const Vertex* vertices = frameVertices_.data() + batchFirstVertex_;
     if (CaptureRecord* record = top().recording) {
-        const uint16_t* indices = batchOfQuads_ ? quadIndices() : frameIndices_.data() + batchFirstIndex_;
-        const std::size_t recordedIndices = batchOfQuads_ ? vertexCount / 4 * 6 : indexCount;
+        const std::size_t recordedIndices = vertexCount / 4 * 6;
         record->commands.push_back({batchState_, batchTexture_, batchTexture_ ? batchTexture_->getRevision() : 0,
                                     record->vertices.size(), vertexCount, record->indices.size(), recordedIndices});
         record->vertices.insert(record->vertices.end(), vertices, vertices + vertexCount);
-        record->indices.insert(record->indices.end(), indices, indices + recordedIndices);
+        record->indices.insert(record->indices.end(), quadIndices(), quadIndices() + recordedIndices);
         dropBatch();
         return;
     }
     note(batchState_);
-    if (batchOfQuads_) {
-        device_->drawQuads(batchState_, vertices, vertexCount / 4);
-    } else {
-        device_->drawTriangles(batchState_, vertices, vertexCount, frameIndices_.data() + batchFirstIndex_, indexCount);
-    }
+    device_->drawQuads(batchState_, vertices, vertexCount / 4);
     countDraw(batchState_);
-    if (keeping_ && targetDepth_ == 1) {
-        keepDraw(batchState_, batchTexture_, vertices, vertexCount,
-                 indexCount ? frameIndices_.data() + batchFirstIndex_ : nullptr, indexCount);
-    }
+    if (keeping_ && targetDepth_ == 1) keepDraw(batchState_, batchTexture_, vertices, vertexCount);
     if (!frameKeepable_) {
         dropBatch();
         return;
     }
-    frameDraws_.push_back({batchState_, batchFirstVertex_, vertexCount, batchFirstIndex_, indexCount});
+    frameDraws_.push_back({batchState_, batchFirstVertex_, vertexCount});
     batchFirstVertex_ = frameVertexCount_;
-    batchFirstIndex_ = frameIndices_.size();
 }
 
-Vertex* Renderer::addVertices(std::size_t count) {
-    if (frameVertexCount_ + count > frameVertices_.size()) {
-        frameVertices_.resize(std::max({frameVertices_.size() * 2, frameVertexCount_ + count, std::size_t(4096)}));
-    }
-    Vertex* room = frameVertices_.data() + frameVertexCount_;
-    frameVertexCount_ += count;
-    return room;
+void Renderer::growVertices(std::size_t count) {
+    frameVertices_.resize(std::max({frameVertices_.size() * 2, frameVertexCount_ + count, std::size_t(4096)}));
 }
 
-void Renderer::dropBatch() {
-    frameVertexCount_ = batchFirstVertex_;
-    frameIndices_.resize(batchFirstIndex_);
-}
+void Renderer::dropBatch() { frameVertexCount_ = batchFirstVertex_; }
 
 void Renderer::keepStencilOrder() {
     // The stencil's contents depend on the order of what draws into it.
@@ -620,8 +565,7 @@ void Renderer::stashAnyOrder() {
     AnyOrderGroup* group = nullptr;
     for (std::size_t g = 0; g < anyOrderUsed_; ++g) {
         AnyOrderGroup& candidate = anyOrder_[g];
-        if (candidate.state == batchState_ && candidate.ofQuads == batchOfQuads_ &&
-            candidate.vertexCount + batchVertexCount() <= kMaxBatchVertices) {
+        if (candidate.state == batchState_ && candidate.vertexCount + batchVertexCount() <= 4 * kMaxQuadsPerDraw) {
             group = &candidate;
         }
     }
@@ -630,11 +574,8 @@ void Renderer::stashAnyOrder() {
         group = &anyOrder_[anyOrderUsed_++];
         group->state = batchState_;
         group->texture = batchTexture_;
-        group->ofQuads = batchOfQuads_;
         group->vertexCount = 0;
-        group->indices.clear();
     }
-    const auto base = uint16_t(group->vertexCount);
     const std::size_t count = batchVertexCount();
     if (group->vertexCount + count > group->vertices.size()) {
         group->vertices.resize(std::max(group->vertices.size() * 2, group->vertexCount + count));
@@ -642,13 +583,6 @@ void Renderer::stashAnyOrder() {
     std::memcpy(static_cast<void*>(group->vertices.data() + group->vertexCount), frameVertices_.data() + batchFirstVertex_,
                 count * sizeof(Vertex));
     group->vertexCount += count;
-    if (!batchOfQuads_) {
-        const std::size_t first = group->indices.size(), count = frameIndices_.size() - batchFirstIndex_;
-        group->indices.resize(first + count);
-        for (std::size_t i = 0; i < count; ++i) {
-            group->indices[first + i] = uint16_t(base + frameIndices_[batchFirstIndex_ + i]);
-        }
-    }
     dropBatch();
 }
 
@@ -660,10 +594,8 @@ void Renderer::sendAnyOrder() {
         flush();
         batchState_ = group.state;
         batchTexture_ = group.texture;
-        batchOfQuads_ = group.ofQuads;
         std::memcpy(static_cast<void*>(addVertices(group.vertexCount)), group.vertices.data(),
                     group.vertexCount * sizeof(Vertex));
-        frameIndices_.insert(frameIndices_.end(), group.indices.begin(), group.indices.end());
     }
     anyOrderUsed_ = 0;
     anyOrderLevel_ = level;
@@ -689,7 +621,6 @@ void Renderer::beginKeeping(KeptDraws& into, const AffineTransform& nodeToScreen
     flush();
     into.draws.clear();
     into.vertices.clear();
-    into.indices.clear();
     into.waves.clear();
     into.kept = nodeToScreen;
     into.fromKept = nodeToScreen.inverse();
@@ -716,7 +647,6 @@ void Renderer::endKeeping() {
         keeping_->unusable = true;
         keeping_->draws.clear();
         keeping_->vertices = {};
-        keeping_->indices = {};
     }
     keeping_ = nullptr;
 }
@@ -738,14 +668,12 @@ void Renderer::keepGridWave(const DrawState& state, Texture2D* texture, GridMesh
     kept.waves.push_back({&mesh, placement});
 }
 
-void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
-                        const uint16_t* indices, std::size_t indexCount) {
+void Renderer::keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount) {
     noteClipOfKeptDraw(state);
     KeptDraws& kept = *keeping_;
-    kept.draws.push_back({state, texture, kept.vertices.size(), vertexCount, kept.indices.size(), indexCount});
+    kept.draws.push_back({state, texture, kept.vertices.size(), vertexCount});
     kept.vertices.insert(kept.vertices.end(), vertices, vertices + vertexCount);
-    if (indexCount) kept.indices.insert(kept.indices.end(), indices, indices + indexCount);
-    if (indexCount == 0) kept.quads += vertexCount / 4;
+    kept.quads += vertexCount / 4;
 }
 
 bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScreen) {
@@ -764,46 +692,46 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     }
     if (kept.stencilInside && !(around.stencil == kept.clipAround.stencil)) return false;
     const AffineTransform move = unmoved ? AffineTransform::identity() : nodeToScreen.concat(kept.fromKept);
+    // Under the clip they were kept in, and unmoved, the draws go out in the state they were kept in.
+    const bool clipAsKept = around.scissorEnabled == kept.clipAround.scissorEnabled &&
+                            around.scissor == kept.clipAround.scissor && around.stencil == kept.clipAround.stencil;
+    DrawState moved;
     for (std::size_t k = 0; k < kept.draws.size(); ++k) {
         const KeptDraws::Draw& draw = kept.draws[k];
-        DrawState state = draw.state;
-        state.texture = draw.texture->prepare(*this);
-        if (!kept.scissorInside) {
-            state.scissorEnabled = around.scissorEnabled;
-            state.scissor = around.scissor;
+        const DeviceTexture handle = draw.texture->prepare(*this);
+        const DrawState* state = &draw.state;
+        if (!(unmoved && clipAsKept && handle == draw.state.texture)) {
+            moved = draw.state;
+            moved.texture = handle;
+            if (!kept.scissorInside) {
+                moved.scissorEnabled = around.scissorEnabled;
+                moved.scissor = around.scissor;
+            }
+            if (!kept.stencilInside) moved.stencil = around.stencil;
+            if (!unmoved) moved.transform = move.concat(moved.transform);
+            state = &moved;
         }
-        if (!kept.stencilInside) state.stencil = around.stencil;
-        if (!unmoved) state.transform = move.concat(state.transform);
         if (draw.wave != CaptureRecord::kNoWave) {
             const KeptDraws::Wave& wave = kept.waves[draw.wave];
             flush();
-            sendGridWave(state, *wave.mesh, wave.placement, wave.mesh->getWave());
-            countDraw(state);
-            if (keeping_) keepGridWave(state, draw.texture, *wave.mesh, wave.placement);
-            keepGridWaveInFrame(state, *wave.mesh, wave.placement);
+            sendGridWave(*state, *wave.mesh, wave.placement, wave.mesh->getWave());
+            countDraw(*state);
+            if (keeping_) keepGridWave(*state, draw.texture, *wave.mesh, wave.placement);
+            keepGridWaveInFrame(*state, *wave.mesh, wave.placement);
             continue;
         }
         const Vertex* vertices = kept.vertices.data() + draw.firstVertex;
-        const uint16_t* indices = draw.indexCount ? kept.indices.data() + draw.firstIndex : nullptr;
         // Unmoved, a small first or last one joins the draws around it as a walk's would.
-        if (unmoved && draw.indexCount == 0 && draw.vertexCount <= 4 * kMostJoinedQuads &&
-            (k == 0 || k + 1 == kept.draws.size())) {
-            appendToBatch(state, draw.texture, reinterpret_cast<const Quad*>(vertices), draw.vertexCount / 4);
+        if (unmoved && draw.vertexCount <= 4 * kMostJoinedQuads && (k == 0 || k + 1 == kept.draws.size())) {
+            appendToBatch(*state, draw.texture, reinterpret_cast<const Quad*>(vertices), draw.vertexCount / 4);
             continue;
         }
         flush();
-        note(state);
-        if (draw.indexCount == 0) {
-            device_->drawQuads(state, vertices, draw.vertexCount / 4);
-        } else {
-            device_->drawTriangles(state, vertices, draw.vertexCount, indices, draw.indexCount);
-        }
-        countDraw(state);
-        if (keeping_) keepDraw(state, draw.texture, vertices, draw.vertexCount, indices, draw.indexCount);
-        if (frameKeepable_) {
-            frameDraws_.push_back({state, draw.firstVertex, draw.vertexCount, draw.firstIndex, draw.indexCount,
-                                   kept.vertices.data(), kept.indices.data()});
-        }
+        note(*state);
+        device_->drawQuads(*state, vertices, draw.vertexCount / 4);
+        countDraw(*state);
+        if (keeping_) keepDraw(*state, draw.texture, vertices, draw.vertexCount);
+        if (frameKeepable_) frameDraws_.push_back({*state, draw.firstVertex, draw.vertexCount, kept.vertices.data()});
     }
     stats_.quads += unsigned(kept.quads);
     return true;

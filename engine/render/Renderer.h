@@ -97,7 +97,8 @@ struct KeptDraws {
         DrawState state;
         // The texture sampled, prepared again when sent (its handle may change, pending texels go up).
         Texture2D* texture = nullptr;
-        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;  // indexCount 0: quads
+        // Quads, drawn with the device's quad indices.
+        std::size_t firstVertex = 0, vertexCount = 0;
         // A grid wave's draw: its place in `waves`.
         std::size_t wave = CaptureRecord::kNoWave;
     };
@@ -108,7 +109,6 @@ struct KeptDraws {
     };
     std::vector<Draw> draws;
     std::vector<Vertex> vertices;
-    std::vector<uint16_t> indices;
     std::vector<Wave> waves;
     // The node's transform to the screen when kept, and its inverse.
     AffineTransform kept, fromKept;
@@ -183,10 +183,6 @@ public:
     void drawQuad(Texture2D* texture, const Quad& quad, const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED) {
         drawQuads(texture, &quad, 1, blend);
     }
-    // Indexed triangles (meshes), batched like quads.
-    void drawTriangles(Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
-                       const uint16_t* indices, std::size_t indexCount,
-                       const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
     // A grid mesh that the device places by `placement` and sways by the
     // mesh's wave, in a call of its own. A kept frame sends the wave the mesh
     // holds then: a new wave needs no new frame unless this draw went into a
@@ -343,15 +339,13 @@ private:
     void stashAnyOrder();
     // Sends the any-order groups out, first-seen first.
     void sendAnyOrder();
-    // One draw sent to the device, as kept for repeating the frame; quads
-    // (indexCount 0) go with the device's quad indices, a grid wave by its
-    // place in frameWaves_.
+    // One draw sent to the device, as kept for repeating the frame: quads,
+    // or a grid wave by its place in frameWaves_.
     struct KeptDraw {
         DrawState state;
-        std::size_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        std::size_t firstVertex = 0, vertexCount = 0;
         // A kept subtree's store the draw comes from (null: the frame's store).
         const Vertex* vertices = nullptr;
-        const uint16_t* indices = nullptr;
         std::size_t wave = CaptureRecord::kNoWave;
     };
     // The mesh lives as long as the frame can be repeated: replacing or
@@ -363,8 +357,7 @@ private:
     // Appends quads drawn in `state`, sampling `texture`, to the pending batch (flushing first when its state differs).
     void appendToBatch(const DrawState& state, Texture2D* texture, const Quad* quads, std::size_t count);
     // Copies a draw sent now into the subtree being kept.
-    void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount,
-                  const uint16_t* indices, std::size_t indexCount);
+    void keepDraw(const DrawState& state, Texture2D* texture, const Vertex* vertices, std::size_t vertexCount);
     // Notes a grid wave drawn now into the subtree being kept.
     void keepGridWave(const DrawState& state, Texture2D* texture, GridMesh& mesh, const GridPlacement& placement);
     // Notes whether a draw kept now lies in a scissor or stencil clip opened inside the subtree being kept.
@@ -385,12 +378,16 @@ private:
 
     // Clears and fits the frame (see beginFrame) without touching the frame's draws.
     void openFrame(const Size& designSize);
-    void submit(Texture2D* texture, const BlendFunc& blend, const Vertex* vertices, std::size_t vertexCount,
-                const uint16_t* indices, std::size_t indexCount);
     std::size_t batchVertexCount() const { return frameVertexCount_ - batchFirstVertex_; }
     bool batchEmpty() const { return frameVertexCount_ == batchFirstVertex_; }
     // Room for `count` more vertices at the end of the frame's store.
-    Vertex* addVertices(std::size_t count);
+    Vertex* addVertices(std::size_t count) {
+        if (frameVertexCount_ + count > frameVertices_.size()) growVertices(count);
+        Vertex* room = frameVertices_.data() + frameVertexCount_;
+        frameVertexCount_ += count;
+        return room;
+    }
+    void growVertices(std::size_t count);
     // Draws quads one by one: culled unless `allShow`, large opaque ones
     // unblended; `onlyBounds` is the bounds of a single quad when known.
     void drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend, bool allShow,
@@ -452,15 +449,12 @@ private:
     // Where captures record, one per target depth, kept between frames (a
     // deque, so an outer capture's record stays put while an inner one is added).
     std::deque<CaptureRecord> captureScratch_;
-    // The frame's vertices and indices, batch after batch (each batch's
-    // indices count from its first vertex); the pending batch is the tail.
-    // (frameVertices_ only grows; its first frameVertexCount_ are this frame's.)
+    // The frame's quads, batch after batch (drawn with the device's quad
+    // indices); the pending batch is the tail. (frameVertices_ only grows;
+    // its first frameVertexCount_ are this frame's.)
     std::vector<Vertex> frameVertices_;
     std::size_t frameVertexCount_ = 0;
-    std::vector<uint16_t> frameIndices_;
-    std::size_t batchFirstVertex_ = 0, batchFirstIndex_ = 0;
-    // The pending batch holds quads only (drawn with the device's quad indices), or meshes.
-    bool batchOfQuads_ = true;
+    std::size_t batchFirstVertex_ = 0;
     // The screen's draws of this frame, and whether they are all it drew
     // (no render target used), so that it can be repeated.
     std::vector<KeptDraw> frameDraws_;
@@ -475,11 +469,9 @@ private:
     struct AnyOrderGroup {
         DrawState state;
         Texture2D* texture = nullptr;
-        bool ofQuads = true;  // indices implied, as in a batch of quads
-        // Grows only; its first vertexCount are the group's.
+        // Quads; grows only, its first vertexCount are the group's.
         std::vector<Vertex> vertices;
         std::size_t vertexCount = 0;
-        std::vector<uint16_t> indices;
     };
     std::vector<AnyOrderGroup> anyOrder_;
     std::size_t anyOrderUsed_ = 0;

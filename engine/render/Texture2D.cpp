@@ -212,8 +212,7 @@ bool Texture2D::reloadPixels() {
     return true;
 }
 
-DeviceTexture Texture2D::prepare(Renderer& renderer) {
-    if (page_) return page_->prepare(renderer);
+DeviceTexture Texture2D::upload(Renderer& renderer) {
     RenderDevice& device = renderer.getDevice();
     if (handle_ == 0 || rendererSerial_ != renderer.getSerial()) {
         if (isPage_) {

@@ -21,10 +21,10 @@
 #include "engine/base/VisualRevision.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
-class Renderer;
 
 class Texture2D : public Ref {
 public:
@@ -73,7 +73,15 @@ public:
     void setPath(const std::string& path) { path_ = path; }
 
     // The device handle on `renderer`, uploading first when needed (renderer use).
-    DeviceTexture prepare(Renderer& renderer);
+    // Inline: kept draws ask it for every texture they send, nearly always up to date.
+    DeviceTexture prepare(Renderer& renderer) {
+        Texture2D& side = deviceSide();
+        if (side.handle_ != 0 && side.rendererSerial_ == renderer.getSerial() && side.dirtyBottom_ <= side.dirtyTop_ &&
+            side.pendingRegions_.empty()) {
+            return side.handle_;
+        }
+        return side.upload(renderer);
+    }
     // The texture that holds this one's texels on the device: its page, or itself.
     const Texture2D& deviceSide() const { return page_ ? *page_ : *this; }
     Texture2D& deviceSide() { return page_ ? *page_ : *this; }
@@ -91,6 +99,8 @@ protected:
 
     friend class RenderTexture;
     void releaseDeviceTexture();
+    // Makes the device texture on `renderer`, or sends it the texels written since; its handle.
+    DeviceTexture upload(Renderer& renderer);
     // Reads the pixels again from path_; false when the file no longer gives this size.
     bool reloadPixels();
     // An atlas page's pixels from its pictures' files, for a new device.
