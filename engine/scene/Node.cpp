@@ -531,12 +531,17 @@ void Node::visitInside(Renderer& renderer, const AffineTransform& transform) {
     // (A single child keeps its own draws.)
     if (children_.size() > 1 && !cullsChildren_ && !childrenDrawInAnyOrder_ && renderer.canKeep()) {
         for (auto& run : runs_) run->used = false;
-        std::size_t below = 0;
+        std::size_t below = 0, nextRun = 0;
         while (below < children_.size() && children_[below]->localZOrder_ < 0) ++below;
-        visitChildrenInRuns(renderer, transform, i, below);
+        visitChildrenInRuns(renderer, transform, i, below, nextRun);
         draw(renderer, transform);
-        visitChildrenInRuns(renderer, transform, i, children_.size());
+        visitChildrenInRuns(renderer, transform, i, children_.size(), nextRun);
         std::erase_if(runs_, [](const std::unique_ptr<KeptRun>& run) { return !run->used; });
+        // Runs begun in this walk went to the end.
+        const auto byFirst = [](const std::unique_ptr<KeptRun>& a, const std::unique_ptr<KeptRun>& b) {
+            return a->first < b->first;
+        };
+        if (!std::is_sorted(runs_.begin(), runs_.end(), byFirst)) std::sort(runs_.begin(), runs_.end(), byFirst);
         return;
     }
     runs_.clear();
@@ -559,7 +564,8 @@ void Node::visitInside(Renderer& renderer, const AffineTransform& transform) {
     while (i < children_.size()) visitNext();
 }
 
-void Node::visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end) {
+void Node::visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end,
+                               std::size_t& nextRun) {
     KeptRun* recording = nullptr;
     const auto endRecording = [&] {
         if (!recording) return;
@@ -569,8 +575,14 @@ void Node::visitChildrenInRuns(Renderer& renderer, const AffineTransform& transf
     while (i < end) {
         // A run kept in the last walk whose children all stood still: sent again.
         KeptRun* kept = nullptr;
-        for (auto& run : runs_) {
-            if (!run->used && run->matches(children_, i) && i + run->marks.size() <= end) kept = run.get();
+        while (nextRun < runs_.size() && runs_[nextRun]->first < i) ++nextRun;
+        // (Runs begun in this walk, at the end, are in use.)
+        for (std::size_t r = nextRun; r < runs_.size() && runs_[r]->first == i; ++r) {
+            KeptRun& run = *runs_[r];
+            if (!run.used && run.matches(children_, i) && i + run.marks.size() <= end) {
+                kept = &run;
+                break;
+            }
         }
         if (kept) {
             endRecording();

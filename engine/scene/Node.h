@@ -192,7 +192,10 @@ protected:
     void visitInside(Renderer& renderer, const AffineTransform& transform);
     // Visits children_[i] up to `end`, a run of children that stood still since
     // the last walk sending the draws kept for it instead; i ends at `end`.
-    void visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end);
+    // runs_ from the last walk lie in child order; `nextRun` is the first of
+    // them not behind i.
+    void visitChildrenInRuns(Renderer& renderer, const AffineTransform& transform, std::size_t& i, std::size_t end,
+                             std::size_t& nextRun);
 
     void sortChildrenIfNeeded() const;
     void updateNodeToParentTransform() const;
