@@ -371,23 +371,30 @@ bool inside(const Rect& r, const Rect& visible) {
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend) {
     if (count == 0) return;
     if (!texture) texture = getWhiteTexture();
-    drawQuadRuns(*texture, quads, count, blend, false, nullptr);
+    drawQuadRuns(*texture, quads, count, blend, false);
 }
 
 void Renderer::drawQuads(Texture2D* texture, const Quad* quads, std::size_t count, const BlendFunc& blend,
                          const Rect& bounds) {
     if (count == 0 || !overlaps(bounds, top().visibleAreas.back())) return;
     if (!texture) texture = getWhiteTexture();
+    const bool mayGoUnblended = blend == BlendFunc::ALPHA_PREMULTIPLIED && texture->isOpaque();
+    // One quad (a sprite's): it shows, and `bounds` is its own.
+    if (count == 1) {
+        const bool unblended = mayGoUnblended && drawsUnblended(quads[0], bounds.size.width * bounds.size.height);
+        appendQuads(*texture, unblended ? BlendFunc::DISABLE : blend, quads, 1, unblended);
+        return;
+    }
     const bool wholly = inside(bounds, top().visibleAreas.back());
-    if (wholly && !(blend == BlendFunc::ALPHA_PREMULTIPLIED && texture->isOpaque())) {
+    if (wholly && !mayGoUnblended) {
         appendQuads(*texture, blend, quads, count, false);
         return;
     }
-    drawQuadRuns(*texture, quads, count, blend, wholly, count == 1 ? &bounds : nullptr);
+    drawQuadRuns(*texture, quads, count, blend, wholly);
 }
 
 void Renderer::drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend,
-                            bool allShow, const Rect* onlyBounds) {
+                            bool allShow) {
     // Quad by quad: some may lie out of view, large opaque ones go unblended;
     // runs of alike quads are appended together.
     const Rect& visible = top().visibleAreas.back();
@@ -397,7 +404,7 @@ void Renderer::drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t c
     for (std::size_t k = 0; k < count; ++k) {
         bool shows = true, unblended = false;
         if (!allShow || mayGoUnblended) {
-            const Rect r = onlyBounds ? *onlyBounds : boundsOf(quads[k]);
+            const Rect r = boundsOf(quads[k]);
             shows = allShow || overlaps(r, visible);
             unblended = shows && mayGoUnblended && drawsUnblended(quads[k], r.size.width * r.size.height);
         }

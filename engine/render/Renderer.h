@@ -388,10 +388,8 @@ private:
         return room;
     }
     void growVertices(std::size_t count);
-    // Draws quads one by one: culled unless `allShow`, large opaque ones
-    // unblended; `onlyBounds` is the bounds of a single quad when known.
-    void drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend, bool allShow,
-                      const Rect* onlyBounds);
+    // Draws quads one by one: culled unless `allShow`, large opaque ones unblended.
+    void drawQuadRuns(Texture2D& texture, const Quad* quads, std::size_t count, const BlendFunc& blend, bool allShow);
     // Appends quads drawn with `blend` to the batch (flushing first when its state differs).
     void appendQuads(Texture2D& texture, const BlendFunc& blend, const Quad* quads, std::size_t count, bool unblended);
     // Drops the pending batch from the frame's store.
