@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace engine {
 
@@ -24,6 +25,14 @@ AffineTransform AffineTransform::inverse() const {
 }
 
 Rect AffineTransform::applyToRect(const Rect& rect) const {
+    // Upright (no turn or shear; the list, a scissor, most sprites): two corners tell it.
+    if (b == 0 && c == 0) {
+        float x0 = a * rect.getMinX() + tx, x1 = a * rect.getMaxX() + tx;
+        float y0 = d * rect.getMinY() + ty, y1 = d * rect.getMaxY() + ty;
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        return Rect(x0, y0, x1 - x0, y1 - y0);
+    }
     const Vec2 corners[4] = {
         apply({rect.getMinX(), rect.getMinY()}),
         apply({rect.getMaxX(), rect.getMinY()}),

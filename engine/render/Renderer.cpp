@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "engine/base/AppIdentity.h"
@@ -22,6 +23,10 @@ constexpr float kUnblendedShareOfTarget = 4.0f;
 // The side in pixels of what warm-up draws cover; its textures are this wide
 // (or one less where a side is no power of two).
 constexpr int kWarmSide = 4;
+
+// std::lround's result (halves away from zero) without its library call, which
+// a scissor pays four times: in double the float plus a half is exact.
+int roundToInt(float v) { return v >= 0 ? int(double(v) + 0.5) : -int(-double(v) + 0.5); }
 
 uint8_t mulDiv255(unsigned a, unsigned b) { return uint8_t((a * b + 127) / 255); }
 
@@ -195,8 +200,8 @@ void Renderer::openFrame(const Size& designSize) {
     const float dw = std::max(designSize.width, 1.0f);
     const float dh = std::max(designSize.height, 1.0f);
     frameScale_ = std::min(float(width) / dw, float(height) / dh);
-    const int vw = int(std::lround(dw * frameScale_));
-    const int vh = int(std::lround(dh * frameScale_));
+    const int vw = roundToInt(dw * frameScale_);
+    const int vh = roundToInt(dh * frameScale_);
     frameViewport_ = PixelRect{(width - vw) / 2, (height - vh) / 2, vw, vh};
 
     targetDepth_ = 0;
@@ -702,21 +707,21 @@ bool Renderer::drawKept(const KeptDraws& kept, const AffineTransform& nodeToScre
     // Under the clip they were kept in, and unmoved, the draws go out in the state they were kept in.
     const bool clipAsKept = around.scissorEnabled == kept.clipAround.scissorEnabled &&
                             around.scissor == kept.clipAround.scissor && around.stencil == kept.clipAround.stencil;
-    DrawState moved;
+    std::optional<DrawState> moved;
     for (std::size_t k = 0; k < kept.draws.size(); ++k) {
         const KeptDraws::Draw& draw = kept.draws[k];
         const DeviceTexture handle = draw.texture->prepare(*this);
         const DrawState* state = &draw.state;
         if (!(unmoved && clipAsKept && handle == draw.state.texture)) {
             moved = draw.state;
-            moved.texture = handle;
+            moved->texture = handle;
             if (!kept.scissorInside) {
-                moved.scissorEnabled = around.scissorEnabled;
-                moved.scissor = around.scissor;
+                moved->scissorEnabled = around.scissorEnabled;
+                moved->scissor = around.scissor;
             }
-            if (!kept.stencilInside) moved.stencil = around.stencil;
-            if (!unmoved) moved.transform = move.concat(moved.transform);
-            state = &moved;
+            if (!kept.stencilInside) moved->stencil = around.stencil;
+            if (!unmoved) moved->transform = move.concat(moved->transform);
+            state = &*moved;
         }
         if (draw.wave != CaptureRecord::kNoWave) {
             const KeptDraws::Wave& wave = kept.waves[draw.wave];
@@ -748,10 +753,10 @@ PixelRect Renderer::toTargetPixels(const TargetState& state, const Rect& world) 
     const Rect& area = state.designArea;
     const float sx = float(state.viewport.width) / std::max(area.size.width, 1e-6f);
     const float sy = float(state.viewport.height) / std::max(area.size.height, 1e-6f);
-    const int x0 = state.viewport.x + int(std::lround((world.getMinX() - area.getMinX()) * sx));
-    const int y0 = state.viewport.y + int(std::lround((world.getMinY() - area.getMinY()) * sy));
-    const int x1 = state.viewport.x + int(std::lround((world.getMaxX() - area.getMinX()) * sx));
-    const int y1 = state.viewport.y + int(std::lround((world.getMaxY() - area.getMinY()) * sy));
+    const int x0 = state.viewport.x + roundToInt((world.getMinX() - area.getMinX()) * sx);
+    const int y0 = state.viewport.y + roundToInt((world.getMinY() - area.getMinY()) * sy);
+    const int x1 = state.viewport.x + roundToInt((world.getMaxX() - area.getMinX()) * sx);
+    const int y1 = state.viewport.y + roundToInt((world.getMaxY() - area.getMinY()) * sy);
     return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
