@@ -183,6 +183,43 @@ TEST_F(SceneGraphTest, EnterAndExitNotices) {
     EXPECT_EQ(journal, (Journal{"late exitStart", "early exitStart", "late exit", "early exit", "early gone", "late gone"}));
 }
 
+// A node whose exit, after its own children's, runs `hook`.
+class HookedNode : public Node {
+public:
+    static HookedNode* create(std::function<void()> hook) {
+        auto* node = new HookedNode();
+        node->hook_ = std::move(hook);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onExit() override {
+        Node::onExit();
+        if (hook_) hook_();
+    }
+
+private:
+    std::function<void()> hook_;
+};
+
+TEST_F(SceneGraphTest, AnExitMayRemoveASiblingTheWalkHasNotReached) {
+    auto* scene = ProbeScene::create("scene", &journal);
+    auto* later = ProbeNode::create("later", &journal);
+    later->addChild(ProbeNode::create("inner", &journal));
+    scene->addChild(HookedNode::create([later] { later->removeFromParent(); }));
+    scene->addChild(later);
+    Director::getInstance()->runWithScene(scene);
+    app.step(0);  // the parents alone hold them now
+
+    journal.clear();
+    Director::getInstance()->replaceScene(Scene::create());
+    app.step(0);
+    // It leaves once, and the walk goes on past it to the scene.
+    EXPECT_EQ(journal, (Journal{"inner exitStart", "later exitStart", "scene exitStart", "inner exitStart",
+                                "later exitStart", "inner exit", "later exit", "later gone", "inner gone",
+                                "scene exit", "scene gone"}));
+}
+
 // Subtree boxes are kept between frames for culling: each change below the
 // node asked must show in its next box.
 TEST_F(SceneGraphTest, SubtreeBoundsFollowEveryChangeBelow) {

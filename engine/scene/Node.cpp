@@ -36,34 +36,38 @@ inline Rect boxOf(const AffineTransform& t, const Rect& rect) {
     return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
-// A node's children held as owning pointers while a notice walks them, so
+// A node's children held (a reference each) while a notice walks them, so
 // callbacks that add or remove children cannot pull a node away under us.
 // The walks nest as the tree does and share one stack: once it has grown,
 // entering or leaving a scene allocates nothing for them.
 class HeldChildren {
 public:
-    explicit HeldChildren(const std::vector<Node*>& children) : base_(stack().size()) {
-        stack().insert(stack().end(), children.begin(), children.end());
-        end_ = stack().size();
+    explicit HeldChildren(const std::vector<Node*>& children) : stack_(stack()), base_(stack_.size()) {
+        stack_.insert(stack_.end(), children.begin(), children.end());
+        end_ = stack_.size();
+        for (std::size_t i = base_; i < end_; ++i) stack_[i]->retain();
     }
     ~HeldChildren() {
         // One at a time, off the stack first: a release may delete a node.
-        while (stack().size() > base_) {
-            RefPtr<Node> last = std::move(stack().back());
-            stack().pop_back();
+        while (stack_.size() > base_) {
+            Node* last = stack_.back();
+            stack_.pop_back();
+            last->release();
         }
     }
     HeldChildren(const HeldChildren&) = delete;
     HeldChildren& operator=(const HeldChildren&) = delete;
     std::size_t size() const { return end_ - base_; }
     // By index: nested walks may grow the stack and move it.
-    Node* operator[](std::size_t i) const { return stack()[base_ + i].get(); }
+    Node* operator[](std::size_t i) const { return stack_[base_ + i]; }
 
 private:
-    static std::vector<RefPtr<Node>>& stack() {
-        static std::vector<RefPtr<Node>> held;
+    // Each node on it holds one reference, dropped as it comes off.
+    static std::vector<Node*>& stack() {
+        static std::vector<Node*> held;
         return held;
     }
+    std::vector<Node*>& stack_;
     std::size_t base_, end_;
 };
 
