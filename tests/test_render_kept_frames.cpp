@@ -321,6 +321,29 @@ public:
         return frame();
     }
 
+    // The frame that shows `change`, made on a scene kept whole and then
+    // walked with its still parts kept: it must differ from the frame before.
+    Frame frameAfter(const std::function<void()>& change) {
+        const Frame before = frame();
+        frame();
+        EXPECT_EQ(walkedFrame(), before);
+        for (int i = 0; i < 2; ++i) {
+            nudge_->setVisible(!nudge_->isVisible());
+            EXPECT_EQ(frame(), before);
+        }
+        change();
+        const Frame after = frame(1.0f / 60);
+        EXPECT_FALSE(after == before) << "the change shows nowhere";
+        return after;
+    }
+    // What follows a change is kept again, still right: the frame, and walked
+    // again, the subtrees kept since.
+    void expectKeptAgain(const Frame& after) {
+        EXPECT_EQ(frame(), after);
+        EXPECT_EQ(walkedFrame(), after);
+        EXPECT_EQ(walkedFrame(), after);
+    }
+
     HeadlessApp app_;
     FrameDevice* device_ = nullptr;
     std::string red_, blue_;
@@ -408,25 +431,9 @@ void PrintTo(const Change& change, std::ostream* out) { *out << change.name; }
 class KeptFramesAfterChange : public KeptFrames, public ::testing::WithParamInterface<Change> {};
 
 TEST_P(KeptFramesAfterChange, TheNextFrameShowsTheChange) {
-    const Frame before = frame();
-    frame();
-    // A second walk with nothing changed keeps the scene whole; once
-    // something else in it changes, the scene is walked and its parts that
-    // stand still are kept, then sent again.
-    EXPECT_EQ(walkedFrame(), before);
-    for (int i = 0; i < 2; ++i) {
-        nudge_->setVisible(!nudge_->isVisible());
-        EXPECT_EQ(frame(), before);
-    }
-    GetParam().apply(*this);
-    const Frame after = frame(1.0f / 60);
-    EXPECT_FALSE(after == before) << "the change shows nowhere";
+    const Frame after = frameAfter([this] { GetParam().apply(*this); });
     EXPECT_EQ(after, freshFrame()) << "a kept frame or cache went stale";
-    // And what follows the change is kept again, still right: the frame, and
-    // walked again, the subtrees kept since.
-    EXPECT_EQ(frame(), after);
-    EXPECT_EQ(walkedFrame(), after);
-    EXPECT_EQ(walkedFrame(), after);
+    expectKeptAgain(after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -597,23 +604,8 @@ void PrintTo(const GridCase& change, std::ostream* out) { *out << change.name; }
 class KeptGridPicturesAfterChange : public KeptGridPictures, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(KeptGridPicturesAfterChange, TheNextFrameShowsTheChange) {
-    const Frame before = frame();
-    frame();
-    // Walked again with nothing changed, the scene is kept whole, grids and
-    // all; once something else in it changes, its parts that stand still are.
-    EXPECT_EQ(walkedFrame(), before);
-    for (int i = 0; i < 2; ++i) {
-        nudge_->setVisible(!nudge_->isVisible());
-        EXPECT_EQ(frame(), before);
-    }
-    GetParam().apply(*this);
-    const Frame after = frame(1.0f / 60);
-    EXPECT_FALSE(after == before) << "the change shows nowhere";
-    // What follows the change is kept again, still right: the frame, and
-    // walked again, the subtrees kept since.
-    EXPECT_EQ(frame(), after);
-    EXPECT_EQ(walkedFrame(), after);
-    EXPECT_EQ(walkedFrame(), after);
+    const Frame after = frameAfter([this] { GetParam().apply(*this); });
+    expectKeptAgain(after);
     EXPECT_EQ(after, freshGridsFrame()) << "a kept picture or frame went stale";
 }
 
