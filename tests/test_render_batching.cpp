@@ -157,20 +157,6 @@ TEST_F(RenderBatching, QuadsOutsideTheScreenOrTheScissorAreDropped) {
     EXPECT_EQ(frame().quads, 1u);
 }
 
-// A picture that counts how often it is drawn.
-class CountingSprite : public Sprite {
-public:
-    static CountingSprite* create(const std::string& picture) {
-        auto* sprite = new CountingSprite();
-        return autoreleaseIfBuilt(sprite, sprite->initWithTexture(TextureCache::getInstance()->addImage(picture),
-                                                                   Rect(0, 0, 8, 8)));
-    }
-    void draw(Renderer& renderer, const AffineTransform& transform) override {
-        ++draws;
-        Sprite::draw(renderer, transform);
-    }
-    int draws = 0;
-};
 
 TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
     // What a walk visits: a subtree that stands still is kept whole, culled nothing.
@@ -179,11 +165,11 @@ TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
     ScrollView* list = ScrollView::create();
     list->setContentSize(Size(100, 100));
     list->setInnerContainerSize(Size(100, 1000));
-    std::vector<CountingSprite*> cells;
+    std::vector<test::CountingSprite*> cells;
     for (int i = 0; i < 10; ++i) {
         Node* cell = Node::create();  // no size of its own: its picture gives its bounds
         cell->setPosition(50, 50 + 100 * i);
-        CountingSprite* picture = CountingSprite::create(red_);
+        test::CountingSprite* picture = test::CountingSprite::create(red_, Size(8, 8));
         cell->addChild(picture);
         list->addChild(cell);
         cells.push_back(picture);
@@ -193,7 +179,7 @@ TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
     list->setContentOffset(Vec2(0, -400));
     frame();
     std::vector<int> draws;
-    for (CountingSprite* cell : cells) draws.push_back(cell->draws);
+    for (test::CountingSprite* cell : cells) draws.push_back(cell->draws);
     EXPECT_EQ(draws, (std::vector<int>{1, 0, 0, 0, 1, 0, 0, 0, 0, 0}));
     // A cell out of view whose picture moves into the view is drawn: the box kept for it follows.
     cells[9]->setPosition(0, -500);
@@ -203,8 +189,8 @@ TEST_F(RenderBatching, ListsAndClippedAreasVisitOnlyTheChildrenInView) {
     // A clipping node skips what lies outside its stencil, unless inverted.
     ClippingNode* clip = ClippingNode::create(Sprite::create(red_));
     clip->setPosition(300, 300);
-    CountingSprite* inside = CountingSprite::create(red_);
-    CountingSprite* outside = CountingSprite::create(red_);
+    test::CountingSprite* inside = test::CountingSprite::create(red_, Size(8, 8));
+    test::CountingSprite* outside = test::CountingSprite::create(red_, Size(8, 8));
     outside->setPosition(200, 0);
     clip->addChild(inside);
     clip->addChild(outside);

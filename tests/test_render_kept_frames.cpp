@@ -206,20 +206,6 @@ private:
     std::map<uint8_t, Rect> maskBounds_;
 };
 
-// A sprite that counts how often it is asked to draw.
-class CountingSprite : public Sprite {
-public:
-    static CountingSprite* create(const std::string& name) {
-        auto* sprite = new CountingSprite();
-        return autoreleaseIfBuilt(sprite, sprite->initWithTexture(TextureCache::getInstance()->addImage(name),
-                                                                  Rect(0, 0, 40, 30)));
-    }
-    void draw(Renderer& renderer, const AffineTransform& transform) override {
-        ++draws;
-        Sprite::draw(renderer, transform);
-    }
-    int draws = 0;
-};
 
 // A small screen of every kind of node whose drawing is kept.
 class KeptFrames : public ::testing::Test {
@@ -238,7 +224,7 @@ protected:
         scene_ = Scene::create();
         group_ = Node::create();
         group_->setPosition(100, 200);
-        sprite_ = CountingSprite::create(red_);
+        sprite_ = test::CountingSprite::create(red_, Size(40, 30));
         sprite_->setPosition(10, 10);
         group_->addChild(sprite_);
         label_ = Label::createWithTTF("Kept", "rounded-mplus-1m-bold.ttf", 30);
@@ -349,7 +335,7 @@ public:
     std::string red_, blue_;
     Scene* scene_ = nullptr;
     Node* group_ = nullptr;
-    CountingSprite* sprite_ = nullptr;
+    test::CountingSprite* sprite_ = nullptr;
     Label* label_ = nullptr;
     ProgressBar* bar_ = nullptr;
     NineSliceSprite* slice_ = nullptr;
@@ -381,10 +367,10 @@ TEST_F(KeptFrames, AScrollingListSendsItsKeptDrawsMovedWithoutWalkingItsCells) {
     ScrollView* list = ScrollView::create();
     list->setContentSize(Size(300, 200));
     list->setInnerContainerSize(Size(300, 2000));
-    std::vector<CountingSprite*> pictures;
+    std::vector<test::CountingSprite*> pictures;
     for (int i = 0; i < 20; ++i) {
         Node* cell = tiles(red_, 3, 1);
-        CountingSprite* picture = CountingSprite::create(blue_);
+        test::CountingSprite* picture = test::CountingSprite::create(blue_, Size(40, 30));
         cell->addChild(picture);
         cell->setPosition(20, 20 + 100 * float(i));
         list->addChild(cell);
@@ -400,7 +386,7 @@ TEST_F(KeptFrames, AScrollingListSendsItsKeptDrawsMovedWithoutWalkingItsCells) {
     frame(1.0f / 60);
     const auto drawsSoFar = [&] {
         int sum = 0;
-        for (const CountingSprite* picture : pictures) sum += picture->draws;
+        for (const test::CountingSprite* picture : pictures) sum += picture->draws;
         return sum;
     };
     EXPECT_EQ(pictures.back()->draws, 1);

@@ -6,6 +6,8 @@
 
 #include "engine/base/Types.h"
 #include "engine/render/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 
 namespace engine::test {
 
@@ -21,6 +23,21 @@ std::string writeSolidPicture(const std::string& folder, const std::string& name
 bool useGLRenderer(int width, int height);
 // Runs one frame of `dt` seconds and returns what it drew (rows top first).
 Image drawFrame(float dt = 0.0f);
+
+// A sprite showing the top-left `size` of a picture that counts how often it is asked to draw.
+class CountingSprite : public Sprite {
+public:
+    static CountingSprite* create(const std::string& picture, const Size& size) {
+        auto* sprite = new CountingSprite();
+        return autoreleaseIfBuilt(sprite, sprite->initWithTexture(TextureCache::getInstance()->addImage(picture),
+                                                                   Rect(0, 0, size.width, size.height)));
+    }
+    void draw(Renderer& renderer, const AffineTransform& transform) override {
+        ++draws;
+        Sprite::draw(renderer, transform);
+    }
+    int draws = 0;
+};
 
 // Channel-wise closeness of two colours.
 bool near(Color4B a, Color4B b, int tolerance = 3);
